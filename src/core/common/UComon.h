@@ -1,0 +1,90 @@
+#pragma once
+
+// Small routines shared by every layer: the one integer conversion with a
+// default, trimming, dotted IPv4 texts, boolean texts, atomic file writing
+// and wildcard listing of a folder.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quildor {
+
+// --- integers -------------------------------------------------------------
+// Leading blanks skipped, optional sign, then decimal digits or hexadecimal
+// digits after "0x", "0X", "$", "x" or "X". Anything else (empty text, trailing
+// characters including trailing blanks, a value beyond 32 bits) is "no value".
+// Decimal must fit a signed 32-bit integer; hexadecimal may use all 32 bits
+// and is then taken as the signed value of those bits (0xFFFFFFFF is -1).
+std::optional<int32_t> Str_To_Int(std::string_view text);
+int32_t StrToIntDef(std::string_view text, int32_t def);
+
+// The same rules with 64 bits, for parameter values.
+std::optional<int64_t> Str_To_Int64(std::string_view text);
+int64_t StrToInt64Def(std::string_view text, int64_t def);
+
+// --- texts ----------------------------------------------------------------
+// Blanks are every character up to and including the space (control
+// characters too), as the classic Trim removes them.
+std::string_view Trim_View(std::string_view s);
+std::string Trim(std::string_view s);
+std::string Trim_Left(std::string_view s);
+std::string Trim_Right(std::string_view s);
+std::string Upper_Ascii(std::string_view s);
+std::string Lower_Ascii(std::string_view s);
+bool Same_Text(std::string_view a, std::string_view b); // ASCII letters without case
+
+// Trimmed text equals "TRUE" in any letter case.
+bool Is_True_Text(std::string_view text);
+
+// --- dotted IPv4 ----------------------------------------------------------
+struct Split_IP_Result {
+    bool valid = false;
+    std::array<std::string, 4> parts;
+};
+// Checks an address typed or stored as text. `parts` starts from `initial`
+// so parts not reached keep what the caller passed.
+Split_IP_Result Split_IP(std::string_view text, const std::array<std::string, 4>& initial = {});
+
+struct IP_Bytes_Result {
+    std::array<uint8_t, 4> bytes{0, 0, 0, 0};
+    bool error = false;
+    bool written = false; // false only for an empty text: no byte was produced
+};
+// Turns an address into the four image bytes; never rejects the text as a
+// whole. Blanks around a part are ignored, so an address typed as
+// "192. 168 .2.1" gives the bytes the engineer meant.
+IP_Bytes_Result IP_To_Bytes(std::string_view text);
+
+// --- files ----------------------------------------------------------------
+// Writes the whole content to a temporary file in the same folder and renames
+// it over `path`, so a crash or a full disk never leaves a half-written file.
+// Throws QuildorError naming the file when anything fails.
+void Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
+
+// Reads a whole file; std::nullopt when it cannot be opened.
+std::optional<std::string> Read_File(const std::filesystem::path& path);
+
+// On POSIX a file counts as read-only when its owner-write bit is clear.
+bool Is_Read_Only(const std::filesystem::path& path);
+
+// Wildcard match with '*' and '?', ASCII letters without regard to case.
+bool Wildcard_Match(std::string_view pattern, std::string_view name);
+
+struct Listed_File {
+    std::string name; // file name without folder
+    bool is_directory = false;
+    bool read_only = false;
+};
+// Entries of `folder` whose names match `pattern` (case-insensitive), in the
+// order the file system lists them. A missing folder gives an empty list.
+std::vector<Listed_File> List_Folder(const std::filesystem::path& folder, std::string_view pattern);
+
+// Text of a path as UTF-8, with the platform's separator.
+std::string Path_Text(const std::filesystem::path& p);
+
+} // namespace quildor

@@ -1,0 +1,52 @@
+#include "XmlFile.h"
+
+#include "Errors.h"
+#include "UComon.h"
+
+#include <sstream>
+
+namespace quildor {
+
+bool Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path, unsigned options)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    auto data = Read_File(path);
+    if (!data)
+        return false;
+    Load_Xml_Buffer(doc, *data, Path_Text(path), options);
+    return true;
+}
+
+void Load_Xml_Buffer(pugi::xml_document& doc, std::string_view data, const std::string& name, unsigned options)
+{
+    const pugi::xml_parse_result res = doc.load_buffer(data.data(), data.size(), options, pugi::encoding_auto);
+    if (!res)
+        throw XmlParseError(name, res.description(), static_cast<long long>(res.offset));
+}
+
+std::string Xml_To_String(const pugi::xml_document& doc, unsigned flags)
+{
+    std::ostringstream out;
+    doc.save(out, "", flags, pugi::encoding_utf8);
+    return out.str();
+}
+
+void Save_Xml_File_Atomic(const pugi::xml_document& doc, const std::filesystem::path& path, unsigned flags)
+{
+    Write_File_Atomic(path, Xml_To_String(doc, flags));
+}
+
+Xml_Value Child_Text(pugi::xml_node parent, const char* name)
+{
+    Xml_Value v;
+    pugi::xml_node n = parent.child(name);
+    if (n) {
+        v.found = true;
+        v.text = n.text().get();
+    }
+    return v;
+}
+
+} // namespace quildor

@@ -1,0 +1,39 @@
+#pragma once
+
+// Loading and saving the XML files of the configurator through pugixml.
+
+#include <filesystem>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+namespace quildor {
+
+// Loads a file into `doc`. Returns false when the file does not exist or
+// cannot be read; throws XmlParseError when it is not well-formed.
+bool Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path,
+                   unsigned options = pugi::parse_default);
+
+// Parses a buffer; throws XmlParseError (naming `name`) when it is not
+// well-formed.
+void Load_Xml_Buffer(pugi::xml_document& doc, std::string_view data, const std::string& name,
+                     unsigned options = pugi::parse_default);
+
+// Serialises without declaration and without indentation (the configurator's
+// own file style) and writes the file atomically. Throws QuildorError.
+void Save_Xml_File_Atomic(const pugi::xml_document& doc, const std::filesystem::path& path,
+                          unsigned flags = pugi::format_raw | pugi::format_no_declaration);
+
+// The serialised text of `doc`, as Save_Xml_File_Atomic would write it.
+std::string Xml_To_String(const pugi::xml_document& doc,
+                          unsigned flags = pugi::format_raw | pugi::format_no_declaration);
+
+// Text of the first child element `name` of `parent`, or std::nullopt-like
+// `found=false` when absent.
+struct Xml_Value {
+    bool found = false;
+    std::string text;
+};
+Xml_Value Child_Text(pugi::xml_node parent, const char* name);
+
+} // namespace quildor

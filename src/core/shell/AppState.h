@@ -1,0 +1,55 @@
+#pragma once
+
+// The process-wide application state every window reads: workspace folders,
+// the active project and its files, the settings and the product identity.
+
+#include <filesystem>
+#include <string>
+
+namespace quildor {
+
+// The maker's web name and server. The one configuration constant for the
+// maker: nothing contacts the server unless the user turns the internet
+// options on.
+inline constexpr const char* Maker_Web_Name = "www.tolvin.example";
+inline constexpr const char* Maker_Server_Base = "http://www.tolvin.example";
+
+struct TApp_State {
+    // Forms the workspace folder names beside `folderExe` (nothing is created
+    // here) and sets every start value.
+    explicit TApp_State(const std::filesystem::path& folderExe);
+
+    std::string Folder_Exe;      // without trailing separator
+    std::string Folder_Master;   // Folder_Exe/MASTER
+    std::string Folder_Projects; // Folder_Exe/PROJECTS
+    std::string Folder_Language; // Folder_Exe/LANGUAGE
+    std::string Folder_Catalog;  // Folder_Exe/PROFINET_Catalog
+
+    std::string Project_Name;
+    std::string Folder_Project; // empty: no project is active
+    std::string File_ParGen;
+    std::string File_PROFINET_Network;
+
+    std::string Device_IP = "192.168.2.205";
+    std::string Language_Name = "English";
+    bool Enable_Internet = false;
+    bool Enable_Update = false;
+    bool Enable_Jump_Field_Tables = false;
+    bool Double_Click_Auto_Size = false;
+
+    std::string Software_Code = "SWK5R21";
+    std::string Software_Desc = "PROFINET Master / EtherNet/IP - Converter";
+    std::string Current_Version = "1.007";
+    std::string Main_Title;
+
+    int Update_Option = 0;
+    bool Update_Read_Back = true;
+
+    // Base address of the maker's server for the new-version query; tests
+    // point it at a server of their own on 127.0.0.1.
+    std::string Server_Base = Maker_Server_Base;
+
+    bool Project_Active() const { return !Folder_Project.empty(); }
+};
+
+} // namespace quildor

@@ -1,0 +1,63 @@
+#include "MessageBoxes.h"
+
+#include <QFileDialog>
+
+namespace {
+MessageHook& Message_Hook()
+{
+    static MessageHook hook;
+    return hook;
+}
+FileDialogHook& File_Hook()
+{
+    static FileDialogHook hook;
+    return hook;
+}
+} // namespace
+
+void Set_Message_Hook(MessageHook hook)
+{
+    Message_Hook() = std::move(hook);
+}
+
+void Set_File_Dialog_Hook(FileDialogHook hook)
+{
+    File_Hook() = std::move(hook);
+}
+
+QMessageBox::StandardButton Show_Message(QWidget* parent, MsgKind kind, const QString& text)
+{
+    if (Message_Hook())
+        return Message_Hook()(kind, text);
+    switch (kind) {
+    case MsgKind::Error:
+        return QMessageBox::critical(parent, QObject::tr("Error"), text, QMessageBox::Ok);
+    case MsgKind::Warning:
+        return QMessageBox::warning(parent, QObject::tr("Warning"), text, QMessageBox::Ok);
+    case MsgKind::Information:
+        return QMessageBox::information(parent, QObject::tr("Information"), text, QMessageBox::Ok);
+    case MsgKind::Confirmation:
+        return QMessageBox::question(parent, QObject::tr("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No);
+    }
+    return QMessageBox::Ok;
+}
+
+void Show_Error_Box(QWidget* parent, const QString& text)
+{
+    Show_Message(parent, MsgKind::Error, text);
+}
+
+QString Get_Open_File_Name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+{
+    if (File_Hook())
+        return File_Hook()(caption, folder);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString Get_Save_File_Name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+{
+    if (File_Hook())
+        return File_Hook()(caption, folder);
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+}
