@@ -1,0 +1,146 @@
+#include "shell/UQuildoreFirmWare.h"
+
+#include "common/Errors.h"
+#include "common/UComon.h"
+#include "common/XmlFile.h"
+#include "lang/ULanguage.h"
+
+#include <pugixml.hpp>
+
+namespace quildor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char Sep = static_cast<char>(fs::path::preferred_separator);
+
+// The text of root/group/name. False when an element is missing or holds
+// child elements (its text cannot be taken as a plain value).
+bool Settings_Text(pugi::xml_node root, const char* group, const char* name, std::string& out)
+{
+    const pugi::xml_node node = root.child(group).child(name);
+    if (!node)
+        return false;
+    std::string text;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            text += c.value();
+        else if (c.type() == pugi::node_element)
+            return false;
+    }
+    out = std::move(text);
+    return true;
+}
+
+void Read_Flag(pugi::xml_node root, const char* name, bool& flag)
+{
+    std::string text;
+    // Only exactly "1" is on; " 1", "true" and every other text are off.
+    flag = Settings_Text(root, "lastinternet", name, text) && text == "1";
+}
+
+void Add_Value(pugi::xml_node root, const char* group, const char* name, const std::string& value)
+{
+    pugi::xml_node g = root.child(group);
+    if (!g)
+        g = root.append_child(group);
+    g.append_child(name).text().set(value.c_str());
+}
+
+} // namespace
+
+fs::path Settings_File(const TApp_State& state)
+{
+    return fs::path(state.Folder_Exe) / Settings_File_Name;
+}
+
+void Create_Workspace_Folders(const TApp_State& state)
+{
+    for (const std::string* folder :
+         {&state.Folder_Master, &state.Folder_Projects, &state.Folder_Language, &state.Folder_Catalog}) {
+        std::error_code ec;
+        if (!fs::is_directory(*folder, ec))
+            fs::create_directory(*folder, ec); // failure is met later by whoever needs it
+    }
+}
+
+bool Read_Settings(TApp_State& state)
+{
+    pugi::xml_document doc;
+    bool read = false;
+    try {
+        read = Load_Xml_File(doc, Settings_File(state));
+    } catch (const XmlParseError&) {
+        // A damaged settings file is treated like a missing one, so the rest
+        // of the start-up still runs and the next save writes a good one.
+        doc.reset();
+        read = false;
+    }
+    // The first top-level element is the root, whatever its name.
+    const pugi::xml_node root = read ? doc.first_child() : pugi::xml_node();
+
+    std::string text;
+    state.Project_Name = Settings_Text(root, "lastproj", "projectname", text) ? text : std::string();
+    state.Device_IP = Settings_Text(root, "lastipadd", "ipaddress", text) ? text : Default_Device_IP;
+    state.Language_Name = Settings_Text(root, "lastlang", "language", text) ? text : Default_Language_Name;
+    Read_Flag(root, "enable_internet", state.Enable_Internet);
+    Read_Flag(root, "enable_update", state.Enable_Update);
+    Read_Flag(root, "enable_jump_field_tables", state.Enable_Jump_Field_Tables);
+    Read_Flag(root, "Double_Click_Auto_Size", state.Double_Click_Auto_Size);
+    return read;
+}
+
+std::string Settings_Xml(const TApp_State& state)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Conf_Settings");
+    auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+    Add_Value(root, "lastproj", "projectname", state.Project_Name);
+    Add_Value(root, "lastipadd", "ipaddress", state.Device_IP);
+    Add_Value(root, "lastlang", "language", state.Language_Name);
+    Add_Value(root, "lastinternet", "enable_internet", flag(state.Enable_Internet));
+    Add_Value(root, "lastinternet", "enable_update", flag(state.Enable_Update));
+    Add_Value(root, "lastinternet", "enable_jump_field_tables", flag(state.Enable_Jump_Field_Tables));
+    Add_Value(root, "lastinternet", "Double_Click_Auto_Size", flag(state.Double_Click_Auto_Size));
+    return Xml_To_String(doc);
+}
+
+void Save_Setting(const TApp_State& state)
+{
+    Write_File_Atomic(Settings_File(state), Settings_Xml(state));
+}
+
+std::string Project_Folder(const TApp_State& state, const std::string& name)
+{
+    return state.Folder_Projects + Sep + name;
+}
+
+void Restore_Project(TApp_State& state)
+{
+    std::error_code ec;
+    const std::string folder = Project_Folder(state, state.Project_Name);
+    if (!state.Project_Name.empty() && fs::is_directory(folder, ec))
+        state.Folder_Project = folder;
+    else
+        state.Folder_Project.clear();
+}
+
+void Set_Files(TApp_State& state)
+{
+    state.File_ParGen = state.Folder_Project + Sep + "ParGen.xml";
+    state.File_PROFINET_Network = state.Folder_Project + Sep + "PROFINET_Master_Network.xml";
+}
+
+void Start_Up(TApp_State& state, TLang_Table& lang)
+{
+    Create_Workspace_Folders(state);
+    state.Project_Name.clear();
+    state.Update_Read_Back = true;
+    Read_Settings(state);
+    Load_Language(lang, state.Folder_Language, state.Language_Name);
+    Restore_Project(state);
+    Set_Files(state);
+}
+
+} // namespace quildor
