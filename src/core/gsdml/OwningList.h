@@ -1,0 +1,75 @@
+#pragma once
+
+// The one list type of the GSDML model: it owns its items, keeps document
+// order and frees them from the last to the first. The list rule that fills
+// it (skip comments and foreign nodes, stop at the first failing item) lives
+// here too, so every element class holds only its fields and its reader.
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace quildor {
+
+struct ReadContext;
+
+template <class T> class TOwningList {
+public:
+    std::vector<std::unique_ptr<T>> Items;
+
+    TOwningList() = default;
+    TOwningList(const TOwningList&) = delete;
+    TOwningList& operator=(const TOwningList&) = delete;
+    TOwningList(TOwningList&&) noexcept = default;
+    TOwningList& operator=(TOwningList&&) noexcept = default;
+    ~TOwningList() { Clear(); }
+
+    std::size_t Count() const { return Items.size(); }
+    bool Empty() const { return Items.empty(); }
+    T* operator[](std::size_t i) const { return Items[i].get(); }
+    T& Add(std::unique_ptr<T> item) { return *Items.emplace_back(std::move(item)); }
+    void Clear()
+    {
+        while (!Items.empty())
+            Items.pop_back();
+    }
+
+    auto begin() const { return Items.begin(); }
+    auto end() const { return Items.end(); }
+};
+
+// Number of element children of `parent` named `name`; lets a list reserve
+// exactly what it needs so no vector slack stays in the model.
+inline std::size_t Count_Children(pugi::xml_node parent, const char* name)
+{
+    std::size_t n = 0;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && std::strcmp(c.name(), name) == 0)
+            ++n;
+    return n;
+}
+
+// The list rule: walk the children of `parent` in document order; comments
+// and nodes of any other name are skipped; each child named `itemName`
+// becomes a new T read by `read`; the first item whose reader fails is
+// discarded and ends the walk with false. An element without matching
+// children gives an empty list and true.
+template <class T>
+bool Read_List(TOwningList<T>& list, pugi::xml_node parent, const char* itemName, ReadContext& ctx,
+               bool (T::*read)(pugi::xml_node, ReadContext&))
+{
+    list.Items.reserve(list.Items.size() + Count_Children(parent, itemName));
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || std::strcmp(c.name(), itemName) != 0)
+            continue;
+        auto item = std::make_unique<T>();
+        if (!((*item).*read)(c, ctx))
+            return false;
+        list.Items.push_back(std::move(item));
+    }
+    return true;
+}
+
+} // namespace quildor
