@@ -1,0 +1,161 @@
+#include "catalog/UPROFINETCatLoad.h"
+
+#include "catalog/CatalogGsdml.h"
+#include "common/Errors.h"
+#include "common/UComon.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace quildor {
+
+std::vector<std::string> Catalog_Files(const std::filesystem::path& folder,
+                                       std::vector<TCat_Problem>* skipped)
+{
+    std::vector<std::string> names;
+    for (auto& entry : List_Folder(folder, "GSDML*.xml")) {
+        if (entry.is_directory)
+            continue;
+        if (entry.read_only) {
+            if (skipped)
+                skipped->push_back({entry.name, TCat_Problem_Kind::Read_Only, {}});
+            continue;
+        }
+        names.push_back(std::move(entry.name));
+    }
+    return names;
+}
+
+std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder, const std::string& name,
+                                            TCat_Problem& problem)
+{
+    problem = {name, TCat_Problem_Kind::Error, {}};
+    std::string path = Path_Text(folder);
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    try {
+        auto doc = std::make_unique<TGSDML>();
+        if (doc->Decode_GSDML(path, name))
+            return doc;
+        problem.Kind = TCat_Problem_Kind::Not_Valid;
+        problem.Detail = std::string(doc->Last_Error());
+    } catch (const XmlParseError& e) {
+        problem.Kind = TCat_Problem_Kind::Not_Well_Formed;
+        problem.Detail = e.parserMessage() + " (byte " + std::to_string(e.offset()) + ")";
+    } catch (const std::exception& e) {
+        problem.Detail = e.what();
+    } catch (...) {
+        problem.Detail = "unknown error";
+    }
+    return nullptr;
+}
+
+namespace {
+
+struct Decoded {
+    std::unique_ptr<TGSDML> doc;
+    TCat_Problem problem;
+};
+
+void File_One(TPROFINET_Catalog& catalog, Decoded& d)
+{
+    if (!d.doc) {
+        catalog.Problem_List.push_back(std::move(d.problem));
+        return;
+    }
+    std::string name(catalog_detail::File_Name(*d.doc));
+    if (!catalog.Insert_in_Catalog(std::move(d.doc)))
+        catalog.Problem_List.push_back({std::move(name), TCat_Problem_Kind::Already_Filed, {}});
+}
+
+bool Cancelled(const TCat_Load_Options& options)
+{
+    return options.Cancel && options.Cancel->load(std::memory_order_relaxed);
+}
+
+// Workers take the next file index and park the result in its slot; the
+// calling thread files slot after slot as they become ready, so filing
+// overlaps decoding and keeps the listing order.
+void Parallel_Pass(TPROFINET_Catalog& catalog, const std::filesystem::path& folder,
+                   const std::vector<std::string>& names, unsigned workers, const TCat_Load_Options& options)
+{
+    std::vector<std::optional<Decoded>> slots(names.size());
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+
+    auto work = [&] {
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= names.size() || stop.load() || Cancelled(options))
+                break;
+            Decoded d;
+            d.doc = Decode_Catalog_File(folder, names[i], d.problem);
+            {
+                std::lock_guard lock(mutex);
+                slots[i] = std::move(d);
+            }
+            ready.notify_all();
+        }
+        // Wake the filer so it can notice a cancel.
+        std::lock_guard lock(mutex);
+        ready.notify_all();
+    };
+
+    std::vector<std::jthread> pool;
+    pool.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back(work);
+
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Decoded d;
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return slots[i].has_value() || Cancelled(options); });
+            if (!slots[i]) {
+                break;
+            }
+            d = std::move(*slots[i]);
+            slots[i].reset();
+        }
+        if (Cancelled(options))
+            break;
+        File_One(catalog, d);
+    }
+    stop = true;
+    pool.clear(); // joins
+}
+
+} // namespace
+
+void Load_Catalog_Folder(TPROFINET_Catalog& catalog, const std::filesystem::path& folder,
+                         const TCat_Load_Options& options)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return;
+    const std::vector<std::string> names = Catalog_Files(folder, &catalog.Problem_List);
+
+    unsigned workers = options.Workers ? options.Workers : std::thread::hardware_concurrency();
+    if (workers == 0)
+        workers = 1;
+    if (workers > names.size())
+        workers = static_cast<unsigned>(names.size());
+
+    if (workers <= 1) {
+        for (const std::string& name : names) {
+            if (Cancelled(options))
+                return;
+            Decoded d;
+            d.doc = Decode_Catalog_File(folder, name, d.problem);
+            File_One(catalog, d);
+        }
+        return;
+    }
+    Parallel_Pass(catalog, folder, names, workers, options);
+}
+
+} // namespace quildor
