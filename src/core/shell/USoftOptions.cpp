@@ -3,6 +3,7 @@
 #include "common/UComon.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace quildor {
@@ -63,8 +64,8 @@ int Lang_Turn_Page(int page, int step, int pageCount)
     return page;
 }
 
-std::optional<std::filesystem::path> Lang_Flag_File(const std::filesystem::path& folderLanguage,
-                                                    const std::string& languageName)
+std::vector<std::filesystem::path> Lang_Flag_Files(const std::filesystem::path& folderLanguage,
+                                                   const std::string& languageName)
 {
     namespace fs = std::filesystem;
     auto find = [&](const std::string& fileName) -> std::optional<fs::path> {
@@ -80,9 +81,12 @@ std::optional<std::filesystem::path> Lang_Flag_File(const std::filesystem::path&
         }
         return std::nullopt;
     };
+    std::vector<fs::path> files;
     if (auto own = find(languageName + ".bmp"))
-        return own;
-    return find("DefaultFlag.bmp");
+        files.push_back(*own);
+    if (auto fallback = find("DefaultFlag.bmp"))
+        files.push_back(*fallback);
+    return files;
 }
 
 } // namespace quildor

@@ -5,7 +5,6 @@
 // flag picture a slot shows.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,10 +37,12 @@ inline int Lang_List_Index(int page, int slot)
 // the page stays when there is none in that direction.
 int Lang_Turn_Page(int page, int step, int pageCount);
 
-// The flag picture of a language: "<name>.bmp", else "DefaultFlag.bmp", else
-// none. Both are looked up without regard to letter case, as the files come
-// from systems where case does not matter.
-std::optional<std::filesystem::path> Lang_Flag_File(const std::filesystem::path& folderLanguage,
-                                                    const std::string& languageName);
+// The flag pictures a language may show, best first: "<name>.bmp", then
+// "DefaultFlag.bmp", each only when it exists (none: the slot shows only its
+// label). Both are looked up without regard to letter case, as the files come
+// from systems where case does not matter. The window takes the first one it
+// can read, so a broken picture falls back to the default flag.
+std::vector<std::filesystem::path> Lang_Flag_Files(const std::filesystem::path& folderLanguage,
+                                                   const std::string& languageName);
 
 } // namespace quildor

@@ -67,15 +67,17 @@ TEST(Lang_Pages, PagingOfSixSlots)
     EXPECT_EQ(quildor::Lang_Turn_Page(1, +1, 0), 1);
 }
 
-TEST_F(Lang_Folder, FlagPictureFallsBackToDefaultThenNone)
+TEST_F(Lang_Folder, FlagPicturesOwnThenDefaultThenNone)
 {
-    EXPECT_FALSE(quildor::Lang_Flag_File(dir, "Deutsch"));
+    using Paths = std::vector<fs::path>;
+    EXPECT_EQ(quildor::Lang_Flag_Files(dir, "Deutsch"), Paths{});
     Touch("defaultflag.BMP");
-    EXPECT_EQ(quildor::Lang_Flag_File(dir, "Deutsch"), dir / "defaultflag.BMP");
+    EXPECT_EQ(quildor::Lang_Flag_Files(dir, "Deutsch"), Paths{dir / "defaultflag.BMP"});
     Touch("Deutsch.bmp");
-    EXPECT_EQ(quildor::Lang_Flag_File(dir, "Deutsch"), dir / "Deutsch.bmp");
+    EXPECT_EQ(quildor::Lang_Flag_Files(dir, "Deutsch"),
+              (Paths{dir / "Deutsch.bmp", dir / "defaultflag.BMP"}));
     // A name with wildcard characters is matched as a name, not as a pattern.
-    EXPECT_EQ(quildor::Lang_Flag_File(dir, "D*"), dir / "defaultflag.BMP");
+    EXPECT_EQ(quildor::Lang_Flag_Files(dir, "D*"), Paths{dir / "defaultflag.BMP"});
 }
 
 } // namespace
