@@ -1,0 +1,295 @@
+#include "network/PROFINET_Network_File.h"
+
+#include "common/Errors.h"
+#include "common/UComon.h"
+#include "common/XmlFile.h"
+#include "gsdml/TGSDML.h"
+
+#include <pugixml.hpp>
+
+namespace quildor {
+
+namespace {
+
+std::vector<pugi::xml_node> Elements(pugi::xml_node parent)
+{
+    std::vector<pugi::xml_node> out;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element)
+            out.push_back(c);
+    return out;
+}
+
+std::string Attr(pugi::xml_node n, const char* name)
+{
+    return n.attribute(name).value();
+}
+
+int32_t Required_Int(pugi::xml_node device, int position, const char* name)
+{
+    const auto v = Str_To_Int(device.attribute(name).value());
+    if (!v)
+        throw QuildorError("PROFINET network file: device " + std::to_string(position) +
+                           " has no integer \"" + name + "\" attribute");
+    return *v;
+}
+
+// A stored GSDML file name must name a file inside the project's GSDML
+// folder, never one elsewhere.
+bool Plain_File_Name(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+void Load_Subslot(TPROFINET_Subslot& ss, pugi::xml_node e)
+{
+    const std::string id = Attr(e, "Submodule_ID");
+    if (id.empty()) {
+        // Written for a subslot without submodule: keep it empty, or the
+        // next opening would put back a submodule the engineer removed.
+        ss.Select_Submodule(nullptr);
+    } else {
+        for (TPROFINET_Submodule* sub : ss.SubmodulesList) {
+            if (sub->FID == id) {
+                ss.Select_Submodule(sub);
+                break;
+            }
+        }
+    }
+    ss.FStartAddIn = StrToIntDef(e.attribute("StartAddIn").value(), 0);
+    ss.FQuantityIn = StrToIntDef(e.attribute("QuantityIn").value(), 0);
+    ss.FStartAddOut = StrToIntDef(e.attribute("StartAddOut").value(), 0);
+    ss.FQuantityOut = StrToIntDef(e.attribute("QuantityOut").value(), 0);
+    ss.FStatus = Attr(e, "Status") == "Y";
+    ss.FWord_Pos = Attr(e, "Word_Pos") == "Y";
+    ss.FMnemonic = Attr(e, "Mnemonic");
+
+    const pugi::xml_node params = e.child("Parameters");
+    if (!params)
+        return;
+    const auto groups = Elements(params);
+    if (groups.size() != ss.ParametersList.size())
+        return;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        TParametersGroup& g = *ss.ParametersList[k];
+        const auto items = Elements(groups[k]);
+        if (items.size() != g.Parameters_List.size())
+            continue;
+        for (size_t m = 0; m < items.size(); ++m) {
+            g.Parameters_List[m]->FValue = Attr(items[m], "Value");
+            g.Parameters_List[m]->FMnemonic = Attr(items[m], "Mnemonic");
+        }
+    }
+}
+
+void Load_Slots(TPROFINET_Device& dev, pugi::xml_node deviceElement)
+{
+    const pugi::xml_node slots = deviceElement.child("Slots");
+    if (!slots)
+        return;
+    const auto slotElements = Elements(slots);
+    if (slotElements.size() != dev.SlotList.size())
+        return;
+    for (size_t i = 0; i < slotElements.size(); ++i) {
+        TPROFINET_Slot& slot = *dev.SlotList[i];
+        const pugi::xml_node se = slotElements[i];
+        const std::string moduleId = Attr(se, "Module_ID");
+        if (moduleId.empty()) {
+            slot.Select_Module(nullptr);
+        } else {
+            for (TPROFINET_Module* m : slot.ModulesList) {
+                if (m->FID == moduleId) {
+                    slot.Select_Module(m);
+                    break;
+                }
+            }
+        }
+        if (!slot.Selected_Module)
+            continue;
+        const pugi::xml_node subslots = se.child("Subslots");
+        if (!subslots)
+            continue;
+        const auto subElements = Elements(subslots);
+        if (subElements.size() != slot.SubSlotList.size())
+            continue;
+        for (size_t j = 0; j < subElements.size(); ++j)
+            Load_Subslot(*slot.SubSlotList[j], subElements[j]);
+    }
+}
+
+void Set(pugi::xml_node n, const char* name, const std::string& value)
+{
+    n.append_attribute(name).set_value(value.c_str());
+}
+
+void Set(pugi::xml_node n, const char* name, int64_t value)
+{
+    n.append_attribute(name).set_value(std::to_string(value).c_str());
+}
+
+void Save_Subslot(pugi::xml_node parent, const TPROFINET_Subslot& ss)
+{
+    pugi::xml_node e = parent.append_child("Subslot");
+    const TPROFINET_Submodule* sub = ss.Selected_SubModule;
+    Set(e, "SubslotNumber", ss.FSubslotNum);
+    Set(e, "Submodule_ID", sub ? sub->FID : std::string());
+    Set(e, "Submodule_IdentNumber", sub ? sub->FIdentNumber : 0);
+    Set(e, "Submodule_LenIN", sub ? sub->FDataLenIn : 0);
+    Set(e, "Submodule_LenOUT", sub ? sub->FDataLenOut : 0);
+    Set(e, "API", sub ? sub->FAPI : 0);
+    Set(e, "ParameterizationDisallowed",
+        std::string(sub && sub->FParameterizationDisallowed ? "true" : "false"));
+    Set(e, "StartAddIn", ss.FStartAddIn);
+    Set(e, "QuantityIn", ss.FQuantityIn);
+    Set(e, "StartAddOut", ss.FStartAddOut);
+    Set(e, "QuantityOut", ss.FQuantityOut);
+    Set(e, "Status", std::string(ss.FStatus ? "Y" : "N"));
+    Set(e, "Word_Pos", std::string(ss.FWord_Pos ? "Y" : "N"));
+    Set(e, "Mnemonic", ss.FMnemonic);
+    if (ss.ParametersList.empty())
+        return;
+    pugi::xml_node params = e.append_child("Parameters");
+    for (const auto& g : ss.ParametersList) {
+        pugi::xml_node ge = params.append_child("ParamGroup");
+        Set(ge, "GroupName", g->FGroupName);
+        Set(ge, "Index", g->FInd);
+        Set(ge, "DataConst", g->FDataConst);
+        Set(ge, "DataByteOffset", g->FDataByteOffset);
+        Set(ge, "Length", g->FLength);
+        for (const auto& p : g->Parameters_List) {
+            pugi::xml_node pe = ge.append_child("Param");
+            Set(pe, "Value", p->FValue);
+            Set(pe, "Mnemonic", p->FMnemonic);
+            Set(pe, "ByteOffset", p->FByteOffset);
+            Set(pe, "BitOffset", p->FBitOffset);
+            Set(pe, "BitLength", p->FBitLength);
+            Set(pe, "Name", p->FName);
+            Set(pe, "Length", p->FLength);
+            Set(pe, "DataType", p->FDataType);
+            Set(pe, "DefaultValue", p->FDefaultValue);
+        }
+    }
+}
+
+void Save_Device(pugi::xml_node network, const TPROFINET_Device& dev)
+{
+    pugi::xml_node d = network.append_child("Device");
+    const TDeviceAccessPointItem* ap = dev.Find_Access_Point();
+    Set(d, "GSDML_FileName", Device_GSDML_FileName(dev));
+    Set(d, "NameOfStation", dev.FNameOfStation);
+    Set(d, "DeviceName", dev.FDeviceName);
+    Set(d, "DeviceNameID", dev.FDeviceNameID);
+    Set(d, "DeviceCategoryRef", dev.FDeviceCategoryRef);
+    Set(d, "IPAddress", dev.FIPAddress);
+    Set(d, "NewSessionSPI", std::string(dev.FNewSessionSPI ? "1" : "0"));
+    Set(d, "UpdateTime", dev.FUpdateTime);
+    Set(d, "SendClock", dev.FSendClock);
+    Set(d, "ReductionRadio", dev.FReductionRadio);
+    Set(d, "AnswerTime", dev.FAnswerTime);
+    Set(d, "ObjectUUID_LocalIndex", ap ? static_cast<int64_t>(ap->FObjectUUID_LocalIndex) : 1);
+    if (dev.SlotList.empty())
+        return;
+    pugi::xml_node slots = d.append_child("Slots");
+    for (const auto& slot : dev.SlotList) {
+        pugi::xml_node se = slots.append_child("Slot");
+        const TPROFINET_Module* m = slot->Selected_Module;
+        Set(se, "Module_ID", m ? m->FID : std::string());
+        Set(se, "ModuleIdentNumber", m ? m->FModuleIdentNumber : 0);
+        Set(se, "SlotNumber", slot->FSlotNum);
+        if (!m || slot->SubSlotList.empty())
+            continue;
+        pugi::xml_node subslots = se.append_child("Subslots");
+        for (const auto& ss : slot->SubSlotList)
+            Save_Subslot(subslots, *ss);
+    }
+}
+
+} // namespace
+
+std::string Device_GSDML_FileName(const TPROFINET_Device& device)
+{
+    return device.GSDML() ? std::string(device.GSDML()->FGSDML_FileName) : std::string();
+}
+
+TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& devices,
+                                                   const std::filesystem::path& folderProject,
+                                                   const std::filesystem::path& networkFile)
+{
+    TNetwork_Load_Result result;
+    pugi::xml_document xml;
+    if (!Load_Xml_File(xml, networkFile))
+        return result;
+    result.File_Found = true;
+    const pugi::xml_node network = xml.child("PROFINET_Master_Network").child("Network");
+
+    // Devices are built aside and handed over only when the whole file has
+    // loaded, so an error never leaves half a network behind.
+    TPROFINET_Device_List loaded;
+    const std::filesystem::path gsdmlFolder = folderProject / "GSDML";
+    int position = 0;
+    for (pugi::xml_node e : Elements(network)) {
+        const int pos = position++;
+        TDropped_Device dropped;
+        dropped.Position = pos;
+        dropped.GSDML_FileName = Attr(e, "GSDML_FileName");
+        dropped.DeviceName = Attr(e, "DeviceName");
+        dropped.NameOfStation = Attr(e, "NameOfStation");
+        std::error_code ec;
+        if (!Plain_File_Name(dropped.GSDML_FileName)) {
+            dropped.Reason = TDropped_Device::Why::Invalid_Name;
+            result.Dropped.push_back(std::move(dropped));
+            continue;
+        }
+        if (!std::filesystem::is_regular_file(gsdmlFolder / dropped.GSDML_FileName, ec)) {
+            dropped.Reason = TDropped_Device::Why::Missing_Copy;
+            result.Dropped.push_back(std::move(dropped));
+            continue;
+        }
+        auto doc = std::make_unique<TGSDML>();
+        if (!doc->Decode_GSDML(Path_Text(gsdmlFolder) + "/", dropped.GSDML_FileName)) {
+            dropped.Reason = TDropped_Device::Why::Not_Decoded;
+            result.Dropped.push_back(std::move(dropped));
+            continue;
+        }
+
+        auto dev = std::make_unique<TPROFINET_Device>();
+        dev->FDeviceName = dropped.DeviceName;
+        dev->FDeviceNameID = Attr(e, "DeviceNameID");
+        dev->FDeviceCategoryRef = Attr(e, "DeviceCategoryRef");
+        dev->Set_GSDML(std::move(doc));
+        dev->ReadInfoFromGSDML();
+
+        dev->FNameOfStation = dropped.NameOfStation;
+        dev->FIPAddress = Attr(e, "IPAddress");
+        dev->FNewSessionSPI = Attr(e, "NewSessionSPI") == "1";
+        dev->FUpdateTime = Required_Int(e, pos, "UpdateTime");
+        dev->FSendClock = Required_Int(e, pos, "SendClock");
+        dev->FReductionRadio = Required_Int(e, pos, "ReductionRadio");
+        dev->FAnswerTime = Required_Int(e, pos, "AnswerTime");
+        Load_Slots(*dev, e);
+        loaded.push_back(std::move(dev));
+    }
+    for (auto& d : loaded)
+        devices.push_back(std::move(d));
+    return result;
+}
+
+std::string PROFINET_Network_Text(const TPROFINET_Device_List& devices, const std::string& swVersion)
+{
+    pugi::xml_document xml;
+    pugi::xml_node root = xml.append_child("PROFINET_Master_Network");
+    xml.append_child(pugi::node_comment).set_value(("SW_VERSION = " + swVersion).c_str());
+    pugi::xml_node network = root.append_child("Network");
+    for (const auto& dev : devices)
+        Save_Device(network, *dev);
+    return Xml_To_String(xml);
+}
+
+void Save_PROFINET_Netword_Project(const TPROFINET_Device_List& devices,
+                                   const std::filesystem::path& networkFile, const std::string& swVersion)
+{
+    Write_File_Atomic(networkFile, PROFINET_Network_Text(devices, swVersion));
+}
+
+} // namespace quildor

@@ -1,0 +1,62 @@
+#pragma once
+
+// PROFINET_Master_Network.xml: the engineer's choices for every device of
+// the network, stored over the structure that each device's GSDML copy
+// (in the project's GSDML folder) rebuilds on load.
+
+#include "network/TPROFINET_Device.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quildor {
+
+using TPROFINET_Device_List = std::vector<std::unique_ptr<TPROFINET_Device>>;
+
+// A device of the file that could not be rebuilt and was left out.
+struct TDropped_Device {
+    enum class Why {
+        Missing_Copy, // no GSDML copy of that name in the project's GSDML folder
+        Not_Decoded,  // the copy is well-formed XML but not a usable GSDML file
+        Invalid_Name, // the stored file name is empty or names another folder
+    };
+    int Position = 0;           // position of its Device element in the file
+    std::string GSDML_FileName; // as stored
+    std::string DeviceName;     // as stored
+    std::string NameOfStation;  // as stored
+    Why Reason = Why::Missing_Copy;
+};
+
+struct TNetwork_Load_Result {
+    bool File_Found = false;              // false: no network file, nothing loaded
+    std::vector<TDropped_Device> Dropped; // devices left out, in file order
+};
+
+// Reads `networkFile` and appends one rebuilt device per Device element to
+// `devices`. Devices whose GSDML copy is missing or does not decode are left
+// out and listed in the result, so the caller can tell the engineer before
+// a save removes them from the file. A file without PROFINET_Master_Network
+// or Network loads as a network without devices.
+// Throws XmlParseError when the file or a GSDML copy is not well-formed, and
+// QuildorError when a Device lacks one of its integer attributes; `devices`
+// is then left as it was.
+TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& devices,
+                                                   const std::filesystem::path& folderProject,
+                                                   const std::filesystem::path& networkFile);
+
+// The file's text for `devices`, as the save writes it.
+std::string PROFINET_Network_Text(const TPROFINET_Device_List& devices,
+                                  const std::string& swVersion = "1.007");
+
+// Writes the network file atomically. Throws QuildorError when it cannot be
+// written; the old file then stays as it was.
+void Save_PROFINET_Netword_Project(const TPROFINET_Device_List& devices,
+                                   const std::filesystem::path& networkFile,
+                                   const std::string& swVersion = "1.007");
+
+// The GSDML file name under which the device is stored ("" without document).
+std::string Device_GSDML_FileName(const TPROFINET_Device& device);
+
+} // namespace quildor

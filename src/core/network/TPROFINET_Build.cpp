@@ -1,0 +1,428 @@
+// Building a device from its GSDML document: the access point's slot with
+// its built-in subslots, the modules with their subslot templates, the
+// submodules with their parameter records, and the update times.
+
+#include "network/TPROFINET_Device.h"
+
+#include "common/UComon.h"
+#include "gsdml/TGSDML.h"
+
+namespace quildor {
+
+namespace {
+
+std::string Lookup(TGSDML& GSDML, std::string_view id)
+{
+    return std::string(GSDML.GetString_ExternalTextList(id));
+}
+
+const TApplicationProcess& App(const TGSDML& GSDML)
+{
+    return *GSDML.ProfileBody->ApplicationProcess;
+}
+
+// Name of subslot `number` from a GSDML subslot list (text looked up); empty
+// when the list does not name it.
+std::string Subslot_Name(TGSDML& GSDML, const TSubslotList* list, int32_t number)
+{
+    if (!list)
+        return {};
+    for (const auto& item : list->SubslotItemList)
+        if (item->FSubslotNumber == number)
+            return Lookup(GSDML, item->FTextId);
+    return {};
+}
+
+std::unique_ptr<TPROFINET_Submodule> Virtual_Submodule(TGSDML& GSDML, const TVirtualSubmoduleItem& v)
+{
+    auto sub = std::make_unique<TPROFINET_Submodule>();
+    sub->FID = v.FID;
+    if (v.ModuleInfo) {
+        sub->FName = Lookup(GSDML, v.ModuleInfo->FName);
+        sub->FInfo = Lookup(GSDML, v.ModuleInfo->FInfoText);
+    }
+    sub->FIdentNumber = v.FSubmoduleIdentNumber;
+    sub->FAPI = v.FAPI;
+    if (v.IOData) {
+        sub->FDataLenIn = v.IOData->Get_Input();
+        sub->FDataLenOut = v.IOData->Get_Output();
+    }
+    if (v.RecordDataList)
+        sub->Get_ParametersGroup(GSDML, *v.RecordDataList);
+    return sub;
+}
+
+// Interface and port submodules: named by their text ID, no info, no data.
+template <class Item>
+std::unique_ptr<TPROFINET_Submodule> System_Submodule(TGSDML& GSDML, const Item& item, uint32_t api)
+{
+    auto sub = std::make_unique<TPROFINET_Submodule>();
+    sub->FID = item.FID;
+    sub->FName = Lookup(GSDML, item.FTextId);
+    sub->FIdentNumber = item.FSubmoduleIdentNumber;
+    sub->FAPI = api;
+    sub->FParameterizationDisallowed = item.FParameterizationDisallowed;
+    if (item.RecordDataList)
+        sub->Get_ParametersGroup(GSDML, *item.RecordDataList);
+    return sub;
+}
+
+// One built-in subslot per virtual submodule of `list`, in order. Returns
+// the API of the last one (0 when there is none).
+uint32_t Add_Virtual_Subslots(TPROFINET_Module& module, TGSDML& GSDML, const TVirtualSubmoduleList* list,
+                              const TDeviceAccessPointItem& ap)
+{
+    uint32_t api = 0;
+    if (!list)
+        return api;
+    for (const auto& v : list->VirtualSubmoduleItelList) {
+        const int32_t number = StrToIntDef(v->FFixedInSubslots, 1);
+        module.Add_BuiltIn_Subslot(number, Lookup(GSDML, ap.Get_SubslotName(number)),
+                                   Virtual_Submodule(GSDML, *v));
+        api = v->FAPI;
+    }
+    return api;
+}
+
+} // namespace
+
+// --- records ------------------------------------------------------------------
+
+bool TParametersGroup::Get_Parameters(TGSDML& GSDML, const TParameterRecordDataItem& ParamRecDataItem)
+{
+    const TValueList* values = App(GSDML).ValueList.get();
+    for (const auto& ref : ParamRecDataItem.RecordDataReferenceList) {
+        auto p = std::make_unique<TParam>();
+        p->FByteOffset = static_cast<int32_t>(ref->FByteOffset);
+        p->FBitOffset = ref->FBitOffset;
+        p->FBitLength = ref->FBitLength;
+        p->FName = Lookup(GSDML, ref->FTextId);
+        p->FLength = ref->FLength;
+        p->FDataType = ref->FDataType;
+        p->FDefaultValue = ref->FDefaultValue;
+        p->FAllowedValues = ref->FAllowedValues;
+        if (!ref->FValueItemTarget.empty() && values) {
+            for (const auto& vi : values->ValueItemList) {
+                if (vi->FID != ref->FValueItemTarget)
+                    continue;
+                for (const auto& a : vi->AssignmentsList)
+                    p->Add_Discrete(StrToIntDef(a->FContent, 0), Lookup(GSDML, a->FTextId));
+                break;
+            }
+        }
+        Parameters_List.push_back(std::move(p));
+    }
+    return true;
+}
+
+bool Read_Param_Groups(TParamGroupList& dst, TGSDML& GSDML, const TRecordDataList& RecordDataList)
+{
+    for (const auto& item : RecordDataList.ParameterRecordDataItemList) {
+        auto g = std::make_unique<TParametersGroup>();
+        g->FGroupName = Lookup(GSDML, item->FName);
+        g->FInd = item->FIndex_;
+        g->FDataConst = item->GetConstData();
+        g->FDataByteOffset = 0;
+        g->FLength = item->FLen;
+        const bool ok = g->Get_Parameters(GSDML, *item);
+        dst.push_back(std::move(g));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// --- submodules -----------------------------------------------------------------
+
+bool TPROFINET_Submodule::Get_ParametersGroup(TGSDML& GSDML, const TRecordDataList& RecordDataList)
+{
+    return Read_Param_Groups(ParametersList, GSDML, RecordDataList);
+}
+
+bool TPROFINET_Submodule::Read_SubmoduleItem(TGSDML& GSDML, const TSubmoduleItem& SubmoduleItem)
+{
+    FID = SubmoduleItem.FID;
+    if (SubmoduleItem.ModuleInfo) {
+        FName = Lookup(GSDML, SubmoduleItem.ModuleInfo->FName);
+        FInfo = Lookup(GSDML, SubmoduleItem.ModuleInfo->FInfoText);
+    }
+    FIdentNumber = SubmoduleItem.FSubmoduleIdentNumber;
+    FAPI = SubmoduleItem.FAPI;
+    if (SubmoduleItem.IOData) {
+        FDataLenIn = SubmoduleItem.IOData->Get_Input();
+        FDataLenOut = SubmoduleItem.IOData->Get_Output();
+    }
+    if (SubmoduleItem.RecordDataList)
+        Get_ParametersGroup(GSDML, *SubmoduleItem.RecordDataList);
+    return true;
+}
+
+bool TPROFINET_Submodule::Read_PortSubmoduleItem(TGSDML& GSDML, const TPortSubmoduleItem& PortItem)
+{
+    auto s = System_Submodule(GSDML, PortItem, 0);
+    FID = std::move(s->FID);
+    FName = std::move(s->FName);
+    FInfo.clear();
+    FIdentNumber = s->FIdentNumber;
+    FAPI = 0;
+    FParameterizationDisallowed = s->FParameterizationDisallowed;
+    FDataLenIn = 0;
+    FDataLenOut = 0;
+    ParametersList = std::move(s->ParametersList);
+    return true;
+}
+
+// --- modules --------------------------------------------------------------------
+
+bool TPROFINET_Module::Read_ModuleItem(TGSDML& GSDML, const TModuleItem& app_ModuleItem,
+                                       const TDeviceAccessPointItem& app_DeviceAccessPointItem,
+                                       TSubmoduleOwnList& SubmoduleList)
+{
+    FID = app_ModuleItem.FID;
+    if (app_ModuleItem.ModuleInfo) {
+        FName = Lookup(GSDML, app_ModuleItem.ModuleInfo->FName);
+        FInfo = Lookup(GSDML, app_ModuleItem.ModuleInfo->FInfoText);
+        FOrderNumber = app_ModuleItem.ModuleInfo->FOrderNumber;
+    }
+    FModuleIdentNumber = app_ModuleItem.FModuleIdentNumber;
+    Add_Virtual_Subslots(*this, GSDML, app_ModuleItem.VirtualSubmoduleList.get(), app_DeviceAccessPointItem);
+    const TSubslotList* desc = app_ModuleItem.SubslotList.get();
+    if (!app_ModuleItem.FPhysicalSubslots.empty())
+        Create_Subslots(app_ModuleItem.FPhysicalSubslots, desc, GSDML);
+    if (app_ModuleItem.UseableSubmodules)
+        for (const auto& ref : app_ModuleItem.UseableSubmodules->SubmoduleItemRefList)
+            Import_Submodule(*ref, SubmoduleList, GSDML, desc);
+    return true;
+}
+
+void TPROFINET_Module::Create_Subslots(std::string_view PhysicalSubslots, const TSubslotList* SubslotListDesc,
+                                       TGSDML& GSDML)
+{
+    for (int32_t n : Parse_Slot_List(PhysicalSubslots)) {
+        if (Find_Subslot(n))
+            continue;
+        auto ss = std::make_unique<TPROFINET_Subslot>();
+        ss->FSubslotNum = n;
+        ss->FSubSlotName = Subslot_Name(GSDML, SubslotListDesc, n);
+        SubslotsList.push_back(std::move(ss));
+    }
+}
+
+void TPROFINET_Module::Import_Submodule(const TSubmoduleItemRef& SubmoduleItemRef,
+                                        TSubmoduleOwnList& SubmoduleList, TGSDML& GSDML,
+                                        const TSubslotList* SubslotList)
+{
+    size_t index = 0;
+    while (index < SubmoduleList.size() && SubmoduleList[index]->FID != SubmoduleItemRef.FSubmoduleItemTarget)
+        ++index;
+    if (index == SubmoduleList.size())
+        return;
+    if (!SubmoduleItemRef.FFixedInSubslots.empty()) {
+        Import_FixedinSubslot(index, SubmoduleItemRef.FFixedInSubslots, SubmoduleList, GSDML, SubslotList);
+    } else if (!SubmoduleItemRef.FAllowedInSubslots.empty()) {
+        Import_AllowinSubslot(index, SubmoduleItemRef.FAllowedInSubslots, SubmoduleList, GSDML, SubslotList);
+        if (!SubmoduleItemRef.FUsedInSubslots.empty())
+            Import_UsedinSubslot(index, SubmoduleItemRef.FUsedInSubslots, SubmoduleList, GSDML, SubslotList);
+    }
+}
+
+void TPROFINET_Module::Import_FixedinSubslot(size_t index, std::string_view FixedInSubslots,
+                                             TSubmoduleOwnList& SubmoduleList, TGSDML& GSDML,
+                                             const TSubslotList* SubslotList)
+{
+    TPROFINET_Submodule* sub = SubmoduleList[index].get();
+    for (int32_t n : Parse_Slot_List(FixedInSubslots)) {
+        TPROFINET_Subslot* ss = Find_Subslot(n);
+        if (!ss) {
+            auto fresh = std::make_unique<TPROFINET_Subslot>();
+            fresh->FSubslotNum = n;
+            fresh->FSubSlotName = Subslot_Name(GSDML, SubslotList, n);
+            ss = fresh.get();
+            SubslotsList.push_back(std::move(fresh));
+        }
+        ss->SubmodulesList.assign(1, sub);
+        ss->SubModNameList.assign(1, sub->FName);
+        ss->Select_Submodule(sub);
+    }
+}
+
+void TPROFINET_Module::Import_AllowinSubslot(size_t index, std::string_view AllowedInSubslots,
+                                             TSubmoduleOwnList& SubmoduleList, TGSDML& GSDML,
+                                             const TSubslotList* SubslotList)
+{
+    TPROFINET_Submodule* sub = SubmoduleList[index].get();
+    for (int32_t n : Parse_Slot_List(AllowedInSubslots)) {
+        TPROFINET_Subslot* ss = Find_Subslot(n);
+        if (!ss) {
+            auto fresh = std::make_unique<TPROFINET_Subslot>();
+            fresh->FSubslotNum = n;
+            fresh->FSubSlotName = Subslot_Name(GSDML, SubslotList, n);
+            ss = fresh.get();
+            SubslotsList.push_back(std::move(fresh));
+        }
+        ss->SubmodulesList.push_back(sub);
+        ss->SubModNameList.push_back(sub->FName);
+    }
+}
+
+void TPROFINET_Module::Import_UsedinSubslot(size_t index, std::string_view UsedInSubslots,
+                                            TSubmoduleOwnList& SubmoduleList, TGSDML&, const TSubslotList*)
+{
+    TPROFINET_Submodule* sub = SubmoduleList[index].get();
+    for (int32_t n : Parse_Slot_List(UsedInSubslots))
+        if (TPROFINET_Subslot* ss = Find_Subslot(n))
+            ss->Select_Submodule(sub);
+}
+
+// --- device ---------------------------------------------------------------------
+
+TPROFINET_Device::TPROFINET_Device() = default;
+TPROFINET_Device::~TPROFINET_Device() = default;
+
+void TPROFINET_Device::Set_GSDML(std::unique_ptr<TGSDML> doc)
+{
+    FGSDML = std::move(doc);
+    if (!FGSDML)
+        return;
+    const TDeviceAccessPointList* list = App(*FGSDML).DeviceAccessPointList.get();
+    if (!list)
+        return;
+    for (const auto& ap : list->DevAccPointItemList)
+        if (ap->ModuleInfo && Lookup(*FGSDML, ap->ModuleInfo->FName) == FDeviceName)
+            FNameOfStation = ap->FDNS_CompatibleName;
+}
+
+const TDeviceAccessPointItem* TPROFINET_Device::Find_Access_Point() const
+{
+    if (!FGSDML)
+        return nullptr;
+    const TDeviceAccessPointList* list = App(*FGSDML).DeviceAccessPointList.get();
+    if (!list)
+        return nullptr;
+    if (!FDeviceNameID.empty())
+        return list->Get_DeviceAccessPointItemByID(FDeviceNameID, FDeviceCategoryRef, FGSDML.get());
+    return list->Get_DeviceAccessPointItem(FDeviceName, FDeviceCategoryRef, FGSDML.get());
+}
+
+void TPROFINET_Device::Import_Module(const TModulesItemRef& ModulesItemRef)
+{
+    size_t index = 0;
+    while (index < ModulesList.size() && ModulesList[index]->FID != ModulesItemRef.FModuleItemTarget)
+        ++index;
+    if (index == ModulesList.size())
+        return;
+    if (!ModulesItemRef.FFixedInSlots.empty()) {
+        Import_Module_FixedinSlot(index, ModulesItemRef.FFixedInSlots);
+    } else if (!ModulesItemRef.FAllowedInSlots.empty()) {
+        Import_Module_AllowinSlot(index, ModulesItemRef.FAllowedInSlots);
+        if (!ModulesItemRef.FUsedInSlots.empty())
+            Import_Module_UsedinSlot(index, ModulesItemRef.FUsedInSlots);
+    }
+}
+
+void TPROFINET_Device::ReadInfoFromGSDML()
+{
+    Values_SendClock = {32};
+    Values_ReductionRadio = {2};
+    const TDeviceAccessPointItem* ap = Find_Access_Point();
+    if (!ap)
+        return;
+    TGSDML& doc = *FGSDML;
+    const TApplicationProcess& app = App(doc);
+
+    // Step 3: the timing lists of the interface's application relation.
+    std::string sendClockText, ratioText;
+    const TSystemDefinedSubmoduleList* sys = ap->SystemDefinedSubmoduleList.get();
+    const TInterfaceSubmoduleItem* iface =
+        sys && sys->InterfaceSubmoduleItem && !sys->InterfaceSubmoduleItem->FID.empty()
+            ? sys->InterfaceSubmoduleItem.get()
+            : nullptr;
+    if (iface && iface->ApplicationRelationsIntSubItem &&
+        iface->ApplicationRelationsIntSubItem->TimingProperties) {
+        const auto& tp = *iface->ApplicationRelationsIntSubItem->TimingProperties;
+        sendClockText = tp.FSendClock;
+        ratioText = tp.FReductionRatio;
+    }
+
+    // Step 4: one submodule per entry of the document's submodule list.
+    if (app.SubmoduleList) {
+        for (const auto& entry : app.SubmoduleList->SubmoduleList) {
+            auto sub = std::make_unique<TPROFINET_Submodule>();
+            if (entry->SubmoduleItem)
+                sub->Read_SubmoduleItem(doc, *entry->SubmoduleItem);
+            else if (entry->PortSubmoduleItem)
+                sub->Read_PortSubmoduleItem(doc, *entry->PortSubmoduleItem);
+            SubmoduleList.push_back(std::move(sub));
+        }
+    }
+
+    // Step 5: every module of the document.
+    if (app.ModuleList) {
+        for (const auto& item : app.ModuleList->ModuleItemList) {
+            auto m = std::make_unique<TPROFINET_Module>();
+            m->Read_ModuleItem(doc, *item, *ap, SubmoduleList);
+            ModulesList.push_back(std::move(m));
+        }
+    }
+
+    FMinDevInterval = ap->FMinDeviceInterval;
+
+    // Step 6: the access point's slot and module.
+    FFixedInSlots = StrToIntDef(ap->FFixedInSlots, 0);
+    auto apSlot = std::make_unique<TPROFINET_Slot>();
+    apSlot->FFixed = true;
+    apSlot->FSlotNum = FFixedInSlots;
+    auto apModule = std::make_unique<TPROFINET_Module>();
+    apModule->FID = ap->FID;
+    if (ap->ModuleInfo) {
+        apModule->FName = Lookup(doc, ap->ModuleInfo->FName);
+        apModule->FInfo = Lookup(doc, ap->ModuleInfo->FInfoText);
+        apModule->FOrderNumber = ap->ModuleInfo->FOrderNumber;
+    }
+    TPROFINET_Module* apm = apModule.get();
+    apSlot->OwnedModules.push_back(std::move(apModule));
+    apSlot->ModulesList.push_back(apm);
+    apSlot->Selected_Module = apm;
+
+    // Step 7: built-in subslots: virtual, interface, ports.
+    const uint32_t api = Add_Virtual_Subslots(*apm, doc, ap->VirtualSubmoduleList.get(), *ap);
+    if (iface) {
+        apm->Add_BuiltIn_Subslot(iface->FSubslotNumber,
+                                 Lookup(doc, ap->Get_SubslotName(iface->FSubslotNumber)),
+                                 System_Submodule(doc, *iface, api));
+    }
+    if (sys) {
+        for (const auto& port : sys->PortSubmoduleItemList)
+            apm->Add_BuiltIn_Subslot(port->FSubslotNumber,
+                                     Lookup(doc, ap->Get_SubslotName(port->FSubslotNumber)),
+                                     System_Submodule(doc, *port, api));
+    }
+
+    // Steps 8 and 9: physical subslots and useable submodules of the access
+    // point, then the working subslots of its slot.
+    apm->Create_Subslots(ap->FPhysicalSubslots, ap->SubslotList.get(), doc);
+    if (ap->UseableSubmodules)
+        for (const auto& ref : ap->UseableSubmodules->SubmoduleItemRefList)
+            apm->Import_Submodule(*ref, SubmoduleList, doc, ap->SubslotList.get());
+    apSlot->Copy_SubSlot_List(apm->SubslotsList);
+    SlotList.push_back(std::move(apSlot));
+
+    // Step 10: the physical slots and the useable modules.
+    Create_Slots(ap->FPhysicalSlots);
+    if (ap->UseableModules)
+        for (const auto& ref : ap->UseableModules->ModuleItemRefList)
+            Import_Module(*ref);
+
+    // Step 11: the supported send clocks and reduction ratios. A list that
+    // yields no number keeps the default, so the device always offers an
+    // update time.
+    if (!sendClockText.empty() && doc.GetValuesFromValueList(sendClockText) && !doc.ArrValueList.empty())
+        Values_SendClock.assign(doc.ArrValueList.begin(), doc.ArrValueList.end());
+    if (!ratioText.empty() && doc.GetValuesFromValueList(ratioText) && !doc.ArrValueList.empty())
+        Values_ReductionRadio.assign(doc.ArrValueList.begin(), doc.ArrValueList.end());
+
+    // Step 12.
+    Build_Update_Times();
+}
+
+} // namespace quildor
