@@ -301,7 +301,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
     Write_Sel_Lang();
     L_Page_Lang->setText(Txt(305) + QString::number(Num_Page) + Txt(306) + QString::number(pages));
     Btn_Prev->setVisible(Num_Page != 1);
-    Btn_Next->setVisible(Num_Page != pages);
+    Btn_Next->setVisible(Num_Page < pages); // also hidden when there is no page at all
     const int filled = quildor::Lang_Slots_On_Page(count, Num_Page);
     for (int i = 0; i < 6; ++i) {
         const bool used = i < filled;
