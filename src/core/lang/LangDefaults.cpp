@@ -249,6 +249,15 @@ constexpr TLang_Default kDefaults[] = {
     {1305, "Exit without insert PROFINET Device"},
     {1306, "Add Device"},
     {1307, "Insert a PROFINET Device in Catalog"},
+    // The catalog window's search field and its list of files it could not load.
+    {1308, "Search name, file or order number"},
+    {1309, "Shows only the devices whose name, file name or order number contains the text"},
+    {1310, "Files of the catalog folder not loaded:"},
+    {1311, "read-only file, not loaded"},
+    {1312, "not a valid GSDML file"},
+    {1313, "not well-formed XML"},
+    {1314, "already in the catalog under the same family, vendor and product family"},
+    {1315, "could not be read"},
 
     // --- Set Communication window, Ethernet connection panel: 1918-1944 -------
     {1918, "Ethernet Connection"},
