@@ -94,8 +94,11 @@ public:
     // exactly, or null. Uses an index built while reading; falls back to the
     // linear walk when the list was changed after decoding.
     const std::string_view* Find_Primary_Text(std::string_view Str) const;
+    // FTextId of that item (the decoder shares it with the other languages).
+    const std::string_view* Find_Primary_Id(std::string_view Str) const;
 
 private:
+    const TTextItem* Find_Primary(std::string_view Str) const;
     void Build_Index();
     std::vector<uint32_t> FIndex; // open addressing: item position + 1, 0 = free
     std::size_t FIndexedCount = 0;
@@ -157,7 +160,8 @@ public:
     bool Decode_GSDML_Text(std::string_view Xml_Text, const std::string& Name = "GSDML");
 
     // Display text of a text ID in the primary language: the first match,
-    // or Str itself when no text has that ID.
+    // or Str itself when no text has that ID (the result then views the
+    // caller's text, so keep that alive while using it).
     std::string_view GetString_ExternalTextList(std::string_view Str) const;
 
     // Parses a blank-separated list of integers into ArrValueList; tokens

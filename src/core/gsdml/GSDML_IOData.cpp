@@ -1,0 +1,377 @@
+#include "gsdml/GSDML_IOData.h"
+
+#include "gsdml/GSDML_Reading.h"
+
+#include <vector>
+
+namespace quildor {
+
+// ---- cyclic data -------------------------------------------------------------
+
+bool TBitDataItem::Read_BitDataItem(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Int(node, "BitOffset", FBitOffset);
+    Read_Text(node, "TextId", FTextId, ctx);
+    return true;
+}
+
+bool TDataItem::Read_DataItem(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Text(node, "DataType", FDataType, ctx);
+    Read_Int(node, "Length", FLength);
+    Read_Flag(node, "UseAsBits", FUseAsBits);
+    Read_Flag(node, "Subordinate", FSubordinate);
+    Read_Text(node, "TextId", FTextId, ctx);
+    return Read_List(BitDataItemList, node, "BitDataItem", ctx, &TBitDataItem::Read_BitDataItem);
+}
+
+namespace {
+struct Type_Size {
+    std::string_view name;
+    int32_t bytes;
+};
+// Sizes of the data types with a fixed size; string types count by their
+// "Length" attribute.
+constexpr Type_Size kTypeSizes[] = {
+    {"Integer8", 1},
+    {"Unsigned8", 1},
+    {"Boolean", 1},
+    {"Unsigned8_S", 1},
+    {"Integer16", 2},
+    {"Unsigned16", 2},
+    {"Unsigned8+Unsigned8", 2},
+    {"Unsigned16_S", 2},
+    {"Integer16_S", 2},
+    {"N2", 2},
+    {"V2", 2},
+    {"L2", 2},
+    {"R2", 2},
+    {"T2", 2},
+    {"D2", 2},
+    {"E2", 2},
+    {"X2", 2},
+    {"Unipolar2.16", 2},
+    {"OctetString2+Unsigned8", 3},
+    {"Integer32", 4},
+    {"Unsigned32", 4},
+    {"Float32", 4},
+    {"TimeOfDay without date indication", 4},
+    {"TimeDifference without date indication", 4},
+    {"F_MessageTrailer4Byte", 4},
+    {"N4", 4},
+    {"T4", 4},
+    {"C4", 4},
+    {"X4", 4},
+    {"Float32+Status8", 5},
+    {"Float32+Unsigned8", 5},
+    {"F_MessageTrailer5Byte", 5},
+    {"TimeOfDay with date indication", 6},
+    {"TimeDifference with date indication", 6},
+    {"TimeStamp", 6},
+    {"TimeStampDifference", 6},
+    {"Date", 7},
+    {"Integer64", 8},
+    {"Unsigned64", 8},
+    {"Float64", 8},
+    {"NetworkTime", 8},
+    {"NetworkTimeDifference", 8},
+    {"TimeStampDifferenceShort", 8},
+};
+} // namespace
+
+int32_t TDataItem::GetLenData() const
+{
+    if (FLength != 0)
+        return FLength;
+    if (FDataType.empty())
+        return 0;
+    for (const Type_Size& t : kTypeSizes)
+        if (t.name == FDataType)
+            return t.bytes;
+    return 0;
+}
+
+bool TData::Read_Data(pugi::xml_node node, ReadContext&)
+{
+    Read_Int(node, "BitOffset", FBitOffset);
+    Read_Int(node, "BitLength", FBitLength);
+    return true;
+}
+
+bool TQuality::Read_Quality(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Int(node, "BitOffset", FBitOffset);
+    Read_Text(node, "Format", FFormat, ctx);
+    Read_Flag(node, "OppositeDirection", FOppositeDirection);
+    return true;
+}
+
+TChannel::TChannel() : Data(std::make_unique<TData>()) {}
+TChannel::~TChannel() = default;
+
+bool TChannel::Read_Channel(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Int(node, "Number", FNumber);
+    pugi::xml_node d = node.child("Data");
+    if (!d)
+        return ctx.Missing(node, "Data");
+    if (!Data->Read_Data(d, ctx))
+        return false;
+    Read_Optional_Unused(Quality, node, "Quality", ctx, &TQuality::Read_Quality);
+    return true;
+}
+
+bool TInputOutput::Read_InputOutput(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Text(node, "Consistency", FConsistency, ctx);
+    DataItemList.Items.reserve(Count_Children(node, "DataItem"));
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        if (std::strcmp(c.name(), "DataItem") == 0) {
+            auto item = std::make_unique<TDataItem>();
+            if (!item->Read_DataItem(c, ctx))
+                return false;
+            DataItemList.Add(std::move(item));
+        } else if (std::strcmp(c.name(), "Channel") == 0) {
+            auto item = std::make_unique<TChannel>();
+            if (!item->Read_Channel(c, ctx))
+                return false;
+            ChannelList.Add(std::move(item));
+        }
+    }
+    return true;
+}
+
+bool TIOData::Read_IOData(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Int(node, "F_IO_StructureDescVersion", FF_IO_StructureDescVersion);
+    Read_Int(node, "F_IO_StructureDescCRC", FF_IO_StructureDescCRC);
+    if (!Read_Optional(Input, node, "Input", ctx, &TInputOutput::Read_InputOutput))
+        return false;
+    return Read_Optional(Output, node, "Output", ctx, &TInputOutput::Read_InputOutput);
+}
+
+namespace {
+int32_t Sum_Lengths(const TInputOutput* io)
+{
+    if (io == nullptr)
+        return 0;
+    int32_t sum = 0;
+    for (const auto& d : io->DataItemList)
+        sum += d->GetLenData();
+    return sum;
+}
+} // namespace
+
+int32_t TIOData::Get_Input() const
+{
+    return Sum_Lengths(Input.get());
+}
+int32_t TIOData::Get_Output() const
+{
+    return Sum_Lengths(Output.get());
+}
+
+// ---- parameter records -------------------------------------------------------
+
+bool TRecordDataConst::Read_RecordDataConst(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Text(node, "Data", FData, ctx);
+    Read_Int(node, "ByteOffset", FByteOffset);
+    return true;
+}
+
+bool TRecordDataReference::Read_RecordDataReference(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Text(node, "ID", FID, ctx);
+    Read_Text(node, "TextId", FTextId, ctx);
+    Read_Text(node, "ValueItemTarget", FValueItemTarget, ctx);
+    Read_Int(node, "ByteOffset", FByteOffset);
+    Read_Int(node, "BitOffset", FBitOffset);
+    Read_Text(node, "DataType", FDataType, ctx);
+    Read_Int(node, "Length", FLength);
+    Read_Int(node, "BitLength", FBitLength);
+    Read_Text(node, "DefaultValue", FDefaultValue, ctx);
+    Read_Text(node, "AllowedValues", FAllowedValues, ctx);
+    Read_Flag(node, "Changeable", FChangeable);
+    Read_Flag(node, "Visible", FVisible);
+    return true;
+}
+
+bool TParameterRecordDataItem::Read_ParameterRecordDataItem(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Int(node, "Index", FIndex_);
+    Read_Int(node, "TransferSequence", FTransferSequence);
+    Read_Flag(node, "ChangeableWithBump", FChangeableWithBump);
+    Read_Int(node, "Length", FLen);
+    Read_Child_TextId(node, "Name", FName, ctx);
+    RecordDataReferenceList.Items.reserve(Count_Children(node, "Ref"));
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        if (std::strcmp(c.name(), "Const") == 0) {
+            auto item = std::make_unique<TRecordDataConst>();
+            if (!item->Read_RecordDataConst(c, ctx))
+                return false;
+            RecordDataConstList.Add(std::move(item));
+        } else if (std::strcmp(c.name(), "Ref") == 0) {
+            auto item = std::make_unique<TRecordDataReference>();
+            if (!item->Read_RecordDataReference(c, ctx))
+                return false;
+            RecordDataReferenceList.Add(std::move(item));
+        }
+    }
+    return true;
+}
+
+std::string TParameterRecordDataItem::GetConstData() const
+{
+    if (FLen <= 0)
+        return {};
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(FLen), 0);
+    for (const auto& k : RecordDataConstList) {
+        int64_t counter = 0;
+        std::string_view rest = k->FData;
+        while (true) {
+            std::size_t comma = rest.find(',');
+            std::string_view piece = Trim_View(rest.substr(0, comma));
+            int32_t v = StrToIntDef(piece, -1);
+            int64_t target = int64_t{k->FByteOffset} + counter;
+            if (v >= 0 && v <= 255 && target >= 0 && target < FLen) {
+                bytes[static_cast<std::size_t>(target)] = static_cast<uint8_t>(v);
+                ++counter;
+            }
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 5);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += "0x";
+        out += kHex[bytes[i] >> 4];
+        out += kHex[bytes[i] & 0x0F];
+    }
+    return out;
+}
+
+// ---- PROFIsafe record --------------------------------------------------------
+
+namespace {
+inline void Read_Default(pugi::xml_node n, std::string_view& f, ReadContext& ctx)
+{
+    Read_Text(n, "DefaultValue", f, ctx);
+}
+template <class U> inline void Read_Default(pugi::xml_node n, U& f, ReadContext&)
+{
+    Read_Int(n, "DefaultValue", f);
+}
+} // namespace
+
+template <class ValueT, bool ChangeableInit, bool VisibleInit>
+bool TF_Parameter<ValueT, ChangeableInit, VisibleInit>::Read_F_Parameter(pugi::xml_node node,
+                                                                         ReadContext& ctx)
+{
+    Read_Default(node, FDefaultValue, ctx);
+    Read_Text(node, "AllowedValues", FAllowedValues, ctx);
+    Read_Flag(node, "Changeable", FChangeable);
+    Read_Flag(node, "Visible", FVisible);
+    return true;
+}
+
+template class TF_Parameter<std::string_view, false, false>;
+template class TF_Parameter<std::string_view, true, true>;
+template class TF_Parameter<std::string_view, false, true>;
+template class TF_Parameter<int32_t, false, true>;
+template class TF_Parameter<uint16_t, true, true>;
+template class TF_Parameter<uint32_t, true, true>;
+
+TF_ParameterRecordDataItem::TF_ParameterRecordDataItem()
+    : F_Check_iPar(std::make_unique<TF_Check_iPar>()), F_SIL(std::make_unique<TF_SIL>()),
+      F_CRC_Length(std::make_unique<TF_CRC_Length>()), F_Block_ID(std::make_unique<TF_Block_ID>()),
+      F_Par_Version(std::make_unique<TF_Par_Version>()), F_Source_Add(std::make_unique<TF_Source_Add>()),
+      F_Dest_Add(std::make_unique<TF_Dest_Add>()), F_WD_Time(std::make_unique<TF_WD_Time>()),
+      F_Par_CRC(std::make_unique<TF_Par_CRC>())
+{
+}
+TF_ParameterRecordDataItem::~TF_ParameterRecordDataItem() = default;
+
+namespace {
+// A mandatory F-parameter: read into the object created with the record.
+template <class T>
+bool Mandatory_F(T& field, pugi::xml_node record, const char* name, ReadContext& ctx,
+                 bool (T::*read)(pugi::xml_node, ReadContext&))
+{
+    pugi::xml_node c = record.child(name);
+    if (!c)
+        return ctx.Missing(record, name);
+    return (field.*read)(c, ctx);
+}
+} // namespace
+
+bool TF_ParameterRecordDataItem::Read_F_ParameterRecordDataItem(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Int(node, "F_ParamDescCRC", FF_ParamDescCRC);
+    Read_Text(node, "F_SupportedParameters", FF_SupportedParameters, ctx);
+    Read_Int(node, "Index", FIndex);
+    Read_Int(node, "TransferSequence", FTransferSequence);
+    Read_Flag(node, "ChangeableWithBump", FChangeableWithBump);
+
+    if (!Mandatory_F(*F_Check_iPar, node, "F_Check_iPar", ctx, &TF_Check_iPar::Read_F_Check_iPar) ||
+        !Mandatory_F(*F_SIL, node, "F_SIL", ctx, &TF_SIL::Read_F_SIL) ||
+        !Mandatory_F(*F_CRC_Length, node, "F_CRC_Length", ctx, &TF_CRC_Length::Read_F_CRC_Length))
+        return false;
+    Read_Optional_Unused(F_CRC_Seed, node, "F_CRC_Seed", ctx, &TF_CRC_Seed::Read_F_CRC_Seed);
+    Read_Optional_Unused(F_Passivation, node, "F_Passivation", ctx, &TF_Passivation::Read_F_Passivation);
+    if (!Mandatory_F(*F_Block_ID, node, "F_Block_ID", ctx, &TF_Block_ID::Read_F_Block_ID) ||
+        !Mandatory_F(*F_Par_Version, node, "F_Par_Version", ctx, &TF_Par_Version::Read_F_Par_Version) ||
+        !Mandatory_F(*F_Source_Add, node, "F_Source_Add", ctx, &TF_Source_Add::Read_F_Source_Add) ||
+        !Mandatory_F(*F_Dest_Add, node, "F_Dest_Add", ctx, &TF_Dest_Add::Read_F_Dest_Add) ||
+        !Mandatory_F(*F_WD_Time, node, "F_WD_Time", ctx, &TF_WD_Time::Read_F_WD_Time) ||
+        !Mandatory_F(*F_Par_CRC, node, "F_Par_CRC", ctx, &TF_Par_CRC::Read_F_Par_CRC))
+        return false;
+    Read_Optional_Unused(F_iPar_CRC, node, "F_iPar_CRC", ctx, &TF_iPar_CRC::Read_F_iPar_CRC);
+    return true;
+}
+
+TRecordDataList::TRecordDataList() = default;
+TRecordDataList::~TRecordDataList() = default;
+
+bool TRecordDataList::Read_RecordDataList(pugi::xml_node node, ReadContext& ctx)
+{
+    // The PROFIsafe record's result is not used: a partly read record stays.
+    Read_Optional_Unused(F_ParameterRecordDataItem, node, "F_ParameterRecordDataItem", ctx,
+                         &TF_ParameterRecordDataItem::Read_F_ParameterRecordDataItem);
+    return Read_List(ParameterRecordDataItemList, node, "ParameterRecordDataItem", ctx,
+                     &TParameterRecordDataItem::Read_ParameterRecordDataItem);
+}
+
+// ---- value lists -------------------------------------------------------------
+
+bool TAssign::Read_Assign(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Text(node, "TextId", FTextId, ctx);
+    Read_Text(node, "Content", FContent, ctx);
+    return true;
+}
+
+bool TValueItem::Read_ValueItem(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Text(node, "ID", FID, ctx);
+    Read_Child_TextId(node, "Help", FHelp, ctx);
+    if (pugi::xml_node a = node.child("Assignments"))
+        return Read_List(AssignmentsList, a, "Assign", ctx, &TAssign::Read_Assign);
+    return true;
+}
+
+bool TValueList::Read_ValueList(pugi::xml_node node, ReadContext& ctx)
+{
+    return Read_List(ValueItemList, node, "ValueItem", ctx, &TValueItem::Read_ValueItem);
+}
+
+} // namespace quildor

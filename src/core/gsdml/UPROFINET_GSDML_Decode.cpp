@@ -1,0 +1,354 @@
+#include "gsdml/UPROFINET_GSDML_Decode.h"
+
+#include "common/Errors.h"
+#include "common/UComon.h"
+#include "gsdml/GSDML_Reading.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace quildor {
+
+// ---- reading context ---------------------------------------------------------
+
+std::string Node_Path(pugi::xml_node node)
+{
+    std::string path;
+    for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
+        if (std::strcmp(n.name(), "ApplicationProcess") == 0)
+            break;
+        std::string part = n.name();
+        if (pugi::xml_attribute id = n.attribute("ID"))
+            part += std::string("[ID=\"") + id.value() + "\"]";
+        path = path.empty() ? part : part + "/" + path;
+    }
+    return path;
+}
+
+bool ReadContext::Missing(pugi::xml_node where, const char* child)
+{
+    if (Error.empty())
+        Error = Node_Path(where) + ": element \"" + child + "\" is missing";
+    return false;
+}
+
+bool ReadContext::Bad_Value(pugi::xml_node where, const char* attribute, const char* value)
+{
+    if (Error.empty())
+        Error = Node_Path(where) + ": attribute \"" + attribute + "\" is not a number (\"" + value + "\")";
+    return false;
+}
+
+void Read_Float(pugi::xml_node n, const char* name, float& field)
+{
+    pugi::xml_attribute a = n.attribute(name);
+    if (!a)
+        return;
+    std::string text = Trim(a.value());
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(text.c_str(), &end);
+    field = (!text.empty() && end == text.c_str() + text.size() && errno == 0) ? v : 0.0f;
+}
+
+// ---- profile header ----------------------------------------------------------
+
+TProfileHeader::TProfileHeader() : ISO15745Reference(std::make_unique<TISO15745Reference>()) {}
+TProfileHeader::~TProfileHeader() = default;
+
+namespace {
+void Read_Content(pugi::xml_node parent, const char* name, std::string_view& field, ReadContext& ctx)
+{
+    if (pugi::xml_node c = parent.child(name))
+        field = ctx.Store(c.text().get());
+}
+} // namespace
+
+bool TProfileHeader::Read_ProfileHeader(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Content(node, "ProfileIdentification", FProfileIdentification, ctx);
+    Read_Content(node, "ProfileRevision", FProfileRevision, ctx);
+    Read_Content(node, "ProfileName", FProfileName, ctx);
+    Read_Content(node, "ProfileSource", FProfileSource, ctx);
+    Read_Content(node, "ProfileClassID", FProfileClassID, ctx);
+    Read_Content(node, "ProfileDate", FProfileDate, ctx);
+    if (pugi::xml_node r = node.child("ISO15745Reference")) {
+        Read_Content(r, "ISO15745Part", ISO15745Reference->FISO15745Part, ctx);
+        Read_Content(r, "ISO15745Edition", ISO15745Reference->FISO15745Edition, ctx);
+        Read_Content(r, "ProfileTechnology", ISO15745Reference->FISO15745Technology, ctx);
+    }
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (Is_Element(c, "IASInterfaceType"))
+            IASInterfaceType.push_back(ctx.Store(c.text().get()));
+    return true;
+}
+
+// ---- profile body ------------------------------------------------------------
+
+bool TDeviceIdentity::Read_DeviceIdentity(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Int(node, "VendorID", FVendorID, 0);
+    Read_Int(node, "DeviceID", FDeviceID, 1);
+    Read_Child_TextId(node, "InfoText", FInfoText, ctx);
+    Read_Child_TextId(node, "VendorName", FVendorName, ctx, "Value");
+    return true;
+}
+
+TDeviceFunction::TDeviceFunction() : Family(std::make_unique<TFamily>()) {}
+TDeviceFunction::~TDeviceFunction() = default;
+
+bool TDeviceFunction::Read_DeviceFunction(pugi::xml_node node, ReadContext& ctx)
+{
+    pugi::xml_node f = node.child("Family");
+    if (!f)
+        return ctx.Missing(node, "Family");
+    return Family->Read_Family(f, ctx);
+}
+
+TApplicationProcess::TApplicationProcess() = default;
+TApplicationProcess::~TApplicationProcess() = default;
+
+bool TApplicationProcess::Read_ApplicationProcess(pugi::xml_node node, ReadContext& ctx)
+{
+    pugi::xml_node daps = node.child("DeviceAccessPointList");
+    if (!daps)
+        return ctx.Missing(node, "DeviceAccessPointList");
+    bool ok =
+        Read_Child(DeviceAccessPointList, daps, ctx, &TDeviceAccessPointList::Read_DeviceAccessPointList);
+    ok = ok && Read_Optional(ModuleList, node, "ModuleList", ctx, &TModuleList::Read_ModuleList);
+    ok = ok && Read_Optional(SubmoduleList, node, "SubmoduleList", ctx, &TSubmoduleList::Read_SubmoduleList);
+    ok = ok && Read_Optional(ValueList, node, "ValueList", ctx, &TValueList::Read_ValueList);
+    ok = ok && Read_Optional(ChannelDiagList, node, "ChannelDiagList", ctx,
+                             &TChannelDiagList::Read_ChannelDiagList);
+    ok = ok && Read_Optional(ChannelProcessAlarmList, node, "ChannelProcessAlarmList", ctx,
+                             &TChannelProcessAlarmList::Read_ChannelProcessAlarmList);
+    ok = ok && Read_Optional(UnitDiagTypeList, node, "UnitDiagTypeList", ctx,
+                             &TUnitDiagTypeList::Read_UnitDiagTypeList);
+    ok = ok && Read_Optional(LogBookEntryList, node, "LogBookEntryList", ctx,
+                             &TLogBookEntryList::Read_LogBookEntryList);
+    ok = ok && Read_Optional(GraphicsList, node, "GraphicsList", ctx, &TGraphicsList::Read_GraphicsList);
+    ok = ok && Read_Optional(CategoryList, node, "CategoryList", ctx, &TCategoryList::Read_CategoryList);
+    if (!ok)
+        return false;
+    pugi::xml_node texts = node.child("ExternalTextList");
+    if (!texts)
+        return ctx.Missing(node, "ExternalTextList");
+    return Read_Child(ExternalTextList, texts, ctx, &TExternalTextList::Read_ExternalTextList);
+}
+
+TProfileBody::TProfileBody()
+    : DeviceIdentity(std::make_unique<TDeviceIdentity>()),
+      DeviceFunction(std::make_unique<TDeviceFunction>()),
+      ApplicationProcess(std::make_unique<TApplicationProcess>())
+{
+}
+TProfileBody::~TProfileBody() = default;
+
+bool TProfileBody::Read_ProfileBody(pugi::xml_node node, ReadContext& ctx)
+{
+    pugi::xml_node c = node.child("DeviceIdentity");
+    if (!c)
+        return ctx.Missing(node, "DeviceIdentity");
+    if (!DeviceIdentity->Read_DeviceIdentity(c, ctx))
+        return false;
+    c = node.child("DeviceFunction");
+    if (!c)
+        return ctx.Missing(node, "DeviceFunction");
+    if (!DeviceFunction->Read_DeviceFunction(c, ctx))
+        return false;
+    c = node.child("ApplicationProcess");
+    if (!c)
+        return ctx.Missing(node, "ApplicationProcess");
+    return ApplicationProcess->Read_ApplicationProcess(c, ctx);
+}
+
+// ---- external texts ----------------------------------------------------------
+
+bool TTextItem::Read_TextItem(pugi::xml_node node, ReadContext& ctx)
+{
+    if (pugi::xml_attribute a = node.attribute("TextId")) {
+        const std::string_view* known = nullptr;
+        if (ctx.Known_Text_Ids != nullptr)
+            known = ctx.Known_Text_Ids->Find_Primary_Id(a.value());
+        FTextId = known ? *known : ctx.Store(a.value());
+    }
+    Read_Text(node, "Value", FValue, ctx);
+    return true;
+}
+
+bool TPrimaryLanguage::Read_PrimaryLanguage(pugi::xml_node node, ReadContext& ctx)
+{
+    return Read_List(TextList, node, "Text", ctx, &TTextItem::Read_TextItem);
+}
+
+bool TLanguage::Read_Language(pugi::xml_node node, ReadContext& ctx)
+{
+    Read_Text(node, "xml:lang", FLang, ctx);
+    return Read_List(TextList, node, "Text", ctx, &TTextItem::Read_TextItem);
+}
+
+TExternalTextList::TExternalTextList() : PrimaryLanguage(std::make_unique<TPrimaryLanguage>()) {}
+TExternalTextList::~TExternalTextList() = default;
+
+bool TExternalTextList::Read_ExternalTextList(pugi::xml_node node, ReadContext& ctx)
+{
+    if (pugi::xml_node p = node.child("PrimaryLanguage"))
+        if (!PrimaryLanguage->Read_PrimaryLanguage(p, ctx))
+            ctx.Forget();
+    Build_Index();
+    ctx.Known_Text_Ids = this;
+    bool ok = Read_List(LanguageList, node, "Language", ctx, &TLanguage::Read_Language);
+    ctx.Known_Text_Ids = nullptr;
+    return ok;
+}
+
+void TExternalTextList::Build_Index()
+{
+    const auto& items = PrimaryLanguage->TextList.Items;
+    std::size_t cap = 16;
+    while (cap < items.size() * 2)
+        cap *= 2;
+    FIndex.assign(cap, 0);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::size_t slot = std::hash<std::string_view>{}(items[i]->FTextId) & (cap - 1);
+        while (FIndex[slot] != 0) {
+            if (items[FIndex[slot] - 1]->FTextId == items[i]->FTextId)
+                break; // the first item of an ID wins
+            slot = (slot + 1) & (cap - 1);
+        }
+        if (FIndex[slot] == 0)
+            FIndex[slot] = static_cast<uint32_t>(i + 1);
+    }
+    FIndexedCount = items.size();
+}
+
+const TTextItem* TExternalTextList::Find_Primary(std::string_view Str) const
+{
+    const auto& items = PrimaryLanguage->TextList.Items;
+    if (FIndexedCount != items.size() || FIndex.empty()) {
+        // The list was changed after decoding: walk it.
+        for (const auto& t : items)
+            if (t->FTextId == Str)
+                return t.get();
+        return nullptr;
+    }
+    const std::size_t mask = FIndex.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>{}(Str)&mask; FIndex[slot] != 0;
+         slot = (slot + 1) & mask) {
+        const TTextItem* t = items[FIndex[slot] - 1].get();
+        if (t->FTextId == Str)
+            return t;
+    }
+    return nullptr;
+}
+
+const std::string_view* TExternalTextList::Find_Primary_Text(std::string_view Str) const
+{
+    const TTextItem* t = Find_Primary(Str);
+    return t ? &t->FValue : nullptr;
+}
+
+const std::string_view* TExternalTextList::Find_Primary_Id(std::string_view Str) const
+{
+    const TTextItem* t = Find_Primary(Str);
+    return t ? &t->FTextId : nullptr;
+}
+
+// ---- document ----------------------------------------------------------------
+
+TGSDML::TGSDML()
+    : ProfileHeader(std::make_unique<TProfileHeader>()), ProfileBody(std::make_unique<TProfileBody>())
+{
+}
+TGSDML::~TGSDML() = default;
+
+bool TGSDML::Decode_GSDML(const std::string& GSDML_Path, const std::string& GSDML_FileName)
+{
+    const std::string full = GSDML_Path + GSDML_FileName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(full), ec))
+        return false;
+    FGSDML_FileName = GSDML_FileName;
+    FGSDML_Path = GSDML_Path;
+    std::optional<std::string> data = Read_File(std::filesystem::path(full));
+    if (!data) {
+        FLastError = "the file cannot be read";
+        return false;
+    }
+    return Decode_Buffer(data->data(), data->size(), full);
+}
+
+bool TGSDML::Decode_GSDML_Text(std::string_view Xml_Text, const std::string& Name)
+{
+    std::string copy(Xml_Text);
+    return Decode_Buffer(copy.data(), copy.size(), Name);
+}
+
+bool TGSDML::Decode_Buffer(char* data, std::size_t size, const std::string& name)
+{
+    FLastError.clear();
+    ProfileHeader = std::make_unique<TProfileHeader>();
+    ProfileBody = std::make_unique<TProfileBody>();
+    // Texts take roughly a third of a GSDML file; one chunk of that size
+    // holds most documents whole.
+    FTexts.Set_Next_Chunk(size / 3);
+
+    // The XML document lives only in this scope, so it is released whatever
+    // the outcome, also when an error is raised.
+    pugi::xml_document xml;
+    pugi::xml_parse_result parsed =
+        xml.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_auto);
+    if (!parsed)
+        throw XmlParseError(name, parsed.description(), static_cast<long long>(parsed.offset));
+
+    ReadContext ctx{FTexts, {}, nullptr};
+    bool ok = false;
+    pugi::xml_node profile = xml.child("ISO15745Profile");
+    if (!profile) {
+        ctx.Error = "no \"ISO15745Profile\" element at the top of the document";
+    } else if (pugi::xml_node header = profile.child("ProfileHeader"); !header) {
+        ctx.Missing(profile, "ProfileHeader");
+    } else if (ProfileHeader->Read_ProfileHeader(header, ctx)) {
+        if (pugi::xml_node body = profile.child("ProfileBody"))
+            ok = ProfileBody->Read_ProfileBody(body, ctx);
+        else
+            ctx.Missing(profile, "ProfileBody");
+    }
+    if (!ok)
+        FLastError = ctx.Error.empty() ? std::string("decoding failed") : ctx.Error;
+    return ok;
+}
+
+std::string_view TGSDML::GetString_ExternalTextList(std::string_view Str) const
+{
+    const TApplicationProcess* ap = ProfileBody ? ProfileBody->ApplicationProcess.get() : nullptr;
+    if (ap == nullptr || !ap->ExternalTextList)
+        return Str;
+    const std::string_view* text = ap->ExternalTextList->Find_Primary_Text(Str);
+    return text ? *text : Str;
+}
+
+bool TGSDML::GetValuesFromValueList(std::string_view ValueList)
+{
+    ArrValueList.clear();
+    std::string_view rest = ValueList;
+    do {
+        std::string_view token;
+        std::size_t blank = rest.find(' ');
+        if (blank != std::string_view::npos) {
+            token = Trim_View(rest.substr(0, blank));
+            rest = Trim_View(rest.substr(blank + 1));
+        } else {
+            token = Trim_View(rest);
+            rest = {};
+        }
+        int32_t v = StrToIntDef(token, -1);
+        if (v >= 0)
+            ArrValueList.push_back(v);
+    } while (!rest.empty());
+    return true;
+}
+
+} // namespace quildor
