@@ -1,0 +1,76 @@
+#include "common/Errors.h"
+#include "image/Network_Build.h"
+
+namespace quildor {
+
+namespace {
+
+// Type, data length, IOCS length 1, IOPS length 1.
+void Put_Data_Description(std::vector<uint8_t>& data, uint16_t type, int32_t length)
+{
+    Put_BE16(data, type);
+    Put_BE16(data, static_cast<uint32_t>(length));
+    data.push_back(1);
+    data.push_back(1);
+}
+
+} // namespace
+
+TESMB_API_Description Expected_Submodule_Description(const TSlot_View& slot, const TSlot_Identity& id)
+{
+    TESMB_API_Description d;
+    d.NumerofApi = static_cast<uint16_t>(id.APIs.size());
+    const int n = slot.Used_Subslot_Count();
+    // The same submodules are listed under every API of the slot.
+    for (uint32_t api : id.APIs) {
+        Put_BE32(d.Data, api);
+        Put_BE16(d.Data, id.Slot_Number);
+        Put_BE32(d.Data, id.Module_Ident);
+        Put_BE16(d.Data, 0); // module properties
+        Put_BE16(d.Data, static_cast<uint32_t>(n));
+        for (const TSubslot_View& sub : slot.Subslots) {
+            if (!sub.Used)
+                continue;
+            Put_BE16(d.Data, sub.Subslot_Number);
+            Put_BE32(d.Data, sub.Ident_Number);
+            Put_BE16(d.Data, (sub.Has_Input() ? 1u : 0u) | (sub.Has_Output() ? 2u : 0u));
+            if (sub.Has_Input() || sub.Has_No_Data())
+                Put_Data_Description(d.Data, 1, sub.LenIN);
+            if (sub.Has_Output())
+                Put_Data_Description(d.Data, 2, sub.LenOUT);
+        }
+    }
+    d.Len = static_cast<uint16_t>(d.Data.size());
+    return d;
+}
+
+void Build_Expected_Submodules(TDevice_ESMB& esmb, const TDevice_View& dev, const TGSDML& gsdml,
+                               TSize_Budget& budget)
+{
+    esmb.Device_ESMB.clear();
+    for (const TSlot_View& slot : dev.Slots) {
+        if (!slot.Used)
+            continue;
+        std::optional<TSlot_Identity> id;
+        if (slot.Position == 0) {
+            id = Access_Point_Identity(gsdml, dev);
+        } else if (auto apis = Module_API_List(gsdml, slot)) {
+            id = TSlot_Identity{std::move(*apis), slot.Slot_Number, slot.Module_Ident};
+        }
+        // A slot whose access point or module the document does not know
+        // cannot be described; its data placement and IOCR entries stay.
+        if (!id)
+            continue;
+        TESMB_API_Description d = Expected_Submodule_Description(slot, *id);
+        if (d.Data.size() > 0xFFFF) {
+            TWhere where = dev.Where();
+            where.Slot = slot.Position;
+            throw QuildorError("Cannot compile the PROFINET network: " + where.Text() +
+                               ": its expected-submodule description would hold more than 65535 bytes.");
+        }
+        budget.Add(4 + 4 + d.Data.size());
+        esmb.Device_ESMB.push_back(std::move(d));
+    }
+}
+
+} // namespace quildor

@@ -1,0 +1,82 @@
+// The only part of the image compiler that reads the GSDML model: the
+// decoded copy of a device's file, and the identity of the slots that
+// expected-submodule descriptions are built for.
+
+#include "common/UComon.h"
+#include "gsdml/TGSDML.h"
+#include "image/Network_Build.h"
+
+#include <algorithm>
+
+namespace quildor {
+
+namespace {
+
+void Add_Distinct(std::vector<uint32_t>& list, uint32_t api)
+{
+    if (std::find(list.begin(), list.end(), api) == list.end())
+        list.push_back(api);
+}
+
+void Add_Virtual_APIs(std::vector<uint32_t>& list, const TVirtualSubmoduleList* virtuals)
+{
+    if (!virtuals)
+        return;
+    for (const auto& v : virtuals->VirtualSubmoduleItelList)
+        Add_Distinct(list, v->FAPI);
+}
+
+} // namespace
+
+std::shared_ptr<const TGSDML> Decode_Gsdml_Copy(const std::filesystem::path& folderGsdml,
+                                                std::string_view fileName)
+{
+    auto doc = std::make_shared<TGSDML>();
+    if (!doc->Decode_GSDML(Path_Text(folderGsdml) + "/", std::string(fileName)))
+        return nullptr;
+    return doc;
+}
+
+std::optional<TSlot_Identity> Access_Point_Identity(const TGSDML& gsdml, const TDevice_View& dev)
+{
+    const auto* list = gsdml.ProfileBody->ApplicationProcess->DeviceAccessPointList.get();
+    if (!list)
+        return std::nullopt;
+    const TDeviceAccessPointItem* dap =
+        !dev.Device_Name_ID.empty()
+            ? list->Get_DeviceAccessPointItemByID(dev.Device_Name_ID, dev.Category_Ref, &gsdml)
+            : list->Get_DeviceAccessPointItem(dev.Device_Name, dev.Category_Ref, &gsdml);
+    if (!dap)
+        return std::nullopt;
+    TSlot_Identity id;
+    Add_Virtual_APIs(id.APIs, dap->VirtualSubmoduleList.get());
+    // Interface and port submodules live in API 0.
+    if (dap->SystemDefinedSubmoduleList)
+        Add_Distinct(id.APIs, 0);
+    id.Slot_Number = static_cast<uint16_t>(StrToIntDef(dap->FFixedInSlots, 0));
+    id.Module_Ident = dap->FModuleIdentNumber;
+    return id;
+}
+
+std::optional<std::vector<uint32_t>> Module_API_List(const TGSDML& gsdml, const TSlot_View& slot)
+{
+    const auto& ap = *gsdml.ProfileBody->ApplicationProcess;
+    const TModuleItem* module = ap.ModuleList ? ap.ModuleList->Get_ModuleItem(slot.Module_ID) : nullptr;
+    if (!module)
+        return std::nullopt;
+    std::vector<uint32_t> apis;
+    Add_Virtual_APIs(apis, module->VirtualSubmoduleList.get());
+    if (ap.SubmoduleList && slot.Used_Subslot_Count() > 0) {
+        for (const TSubslot_View& sub : slot.Subslots) {
+            const auto* entry =
+                ap.SubmoduleList->Get_SubmoduleItem(sub.Node.attribute("Submodule_ID").value());
+            if (entry)
+                Add_Distinct(apis, entry->Is_Port() ? 0 : entry->SubmoduleItem->FAPI);
+        }
+    }
+    if (apis.empty())
+        apis.push_back(0);
+    return apis;
+}
+
+} // namespace quildor

@@ -1,0 +1,172 @@
+#include "image/Image_Util.h"
+
+#include "common/Errors.h"
+#include "common/UComon.h"
+
+namespace quildor {
+
+namespace {
+
+// Decodes one UTF-8 sequence at `i`; returns the code point and advances, or
+// std::nullopt for a byte that starts no valid sequence.
+std::optional<uint32_t> Next_Code_Point(std::string_view s, size_t& i)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int len;
+    uint32_t cp;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b0 & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (i + static_cast<size_t>(len) > s.size())
+        return std::nullopt;
+    for (int k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((b & 0xC0) != 0x80)
+            return std::nullopt;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    static constexpr uint32_t Min_For_Length[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < Min_For_Length[len] || cp > 0x10FFFF)
+        return std::nullopt;
+    i += static_cast<size_t>(len);
+    return cp;
+}
+
+} // namespace
+
+std::string Utf16_Low_Bytes(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const auto cp = Next_Code_Point(utf8, i);
+        if (!cp) {
+            out.push_back(utf8[i]);
+            ++i;
+        } else if (*cp >= 0x10000) {
+            const uint32_t v = *cp - 0x10000;
+            out.push_back(static_cast<char>((0xD800 + (v >> 10)) & 0xFF));
+            out.push_back(static_cast<char>((0xDC00 + (v & 0x3FF)) & 0xFF));
+        } else {
+            out.push_back(static_cast<char>(*cp & 0xFF));
+        }
+    }
+    return out;
+}
+
+void Put_LE16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put_LE32(std::vector<uint8_t>& out, uint32_t v)
+{
+    Put_LE16(out, v & 0xFFFF);
+    Put_LE16(out, v >> 16);
+}
+
+void Put_BE16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+void Put_BE32(std::vector<uint8_t>& out, uint32_t v)
+{
+    Put_BE16(out, v >> 16);
+    Put_BE16(out, v & 0xFFFF);
+}
+
+uint16_t Get_LE16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t Get_LE32(const uint8_t* p)
+{
+    return Get_LE16(p) | (static_cast<uint32_t>(Get_LE16(p + 2)) << 16);
+}
+
+uint16_t Get_BE16(const uint8_t* p)
+{
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+uint32_t Get_BE32(const uint8_t* p)
+{
+    return (static_cast<uint32_t>(Get_BE16(p)) << 16) | Get_BE16(p + 2);
+}
+
+std::optional<uint32_t> Str_To_UInt32(std::string_view text)
+{
+    const auto v = Str_To_Int64(text);
+    if (!v || *v < 0 || *v > 0xFFFFFFFFLL)
+        return std::nullopt;
+    return static_cast<uint32_t>(*v);
+}
+
+std::string TWhere::Text() const
+{
+    std::string t = "device " + std::to_string(Device);
+    if (!Device_Name.empty())
+        t += " (\"" + std::string(Device_Name) + "\")";
+    if (Slot >= 0)
+        t += ", slot element " + std::to_string(Slot);
+    if (Subslot >= 0)
+        t += ", subslot element " + std::to_string(Subslot);
+    if (Record >= 0)
+        t += ", record element " + std::to_string(Record);
+    if (Param >= 0)
+        t += ", parameter element " + std::to_string(Param);
+    return t;
+}
+
+void Throw_Attribute_Error(const TWhere& where, pugi::xml_node element, const char* attribute)
+{
+    throw QuildorError("Cannot compile the PROFINET network: " + where.Text() + ": the attribute \"" +
+                       attribute + "\" of element \"" + element.name() + "\" is missing or not a number.");
+}
+
+int32_t Required_Int(pugi::xml_node element, const char* attribute, const TWhere& where)
+{
+    const pugi::xml_attribute a = element.attribute(attribute);
+    const auto v = a ? Str_To_Int(a.value()) : std::nullopt;
+    if (!v)
+        Throw_Attribute_Error(where, element, attribute);
+    return *v;
+}
+
+uint32_t Required_UInt32(pugi::xml_node element, const char* attribute, const TWhere& where)
+{
+    const pugi::xml_attribute a = element.attribute(attribute);
+    const auto v = a ? Str_To_UInt32(Trim_View(a.value())) : std::nullopt;
+    if (!v)
+        Throw_Attribute_Error(where, element, attribute);
+    return *v;
+}
+
+std::vector<pugi::xml_node> Element_Children(pugi::xml_node parent)
+{
+    std::vector<pugi::xml_node> out;
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element)
+            out.push_back(n);
+    return out;
+}
+
+} // namespace quildor

@@ -1,0 +1,59 @@
+#pragma once
+
+// Small helpers of the image compiler: byte order, the low-byte text
+// encoding the converter expects, number reading from the network file and
+// the position text of an error.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quildor {
+
+// One byte per UTF-16 code unit of the text (its low 8 bits), as the
+// converter stores names and strings. Invalid UTF-8 bytes count as one code
+// unit each.
+std::string Utf16_Low_Bytes(std::string_view utf8);
+
+// Appending framing (little-endian) and payload (big-endian) values.
+void Put_LE16(std::vector<uint8_t>& out, uint32_t v);
+void Put_LE32(std::vector<uint8_t>& out, uint32_t v);
+void Put_BE16(std::vector<uint8_t>& out, uint32_t v);
+void Put_BE32(std::vector<uint8_t>& out, uint32_t v);
+
+uint32_t Get_LE32(const uint8_t* p);
+uint16_t Get_LE16(const uint8_t* p);
+uint32_t Get_BE32(const uint8_t* p);
+uint16_t Get_BE16(const uint8_t* p);
+
+// An unsigned 32-bit number as the network file writes identification
+// numbers and APIs: decimal up to 4294967295 or hexadecimal, no sign.
+std::optional<uint32_t> Str_To_UInt32(std::string_view text);
+
+// Where in the network file the compiler is, for the text of an error.
+struct TWhere {
+    int Device = -1;
+    std::string_view Device_Name;
+    int Slot = -1;
+    int Subslot = -1;
+    int Record = -1;
+    int Param = -1;
+    std::string Text() const;
+};
+
+// Throws QuildorError naming the device, the element and the attribute.
+[[noreturn]] void Throw_Attribute_Error(const TWhere& where, pugi::xml_node element, const char* attribute);
+
+// A 32-bit integer attribute the compile cannot do without.
+int32_t Required_Int(pugi::xml_node element, const char* attribute, const TWhere& where);
+// An unsigned 32-bit attribute the compile cannot do without.
+uint32_t Required_UInt32(pugi::xml_node element, const char* attribute, const TWhere& where);
+
+// Element children by position, whatever their names.
+std::vector<pugi::xml_node> Element_Children(pugi::xml_node parent);
+
+} // namespace quildor

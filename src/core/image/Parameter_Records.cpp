@@ -1,0 +1,230 @@
+#include "common/Errors.h"
+#include "common/UComon.h"
+#include "image/Network_Build.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace quildor {
+
+namespace {
+
+enum class Value_Kind { None, Bit, Bit_Area, Integer, Float32, Float64, Octets, Text };
+
+struct Type_Info {
+    Value_Kind Kind = Value_Kind::None;
+    int Width = 0; // bytes, for integers and floats
+};
+
+Type_Info Type_Of(std::string_view t)
+{
+    struct Row {
+        const char* Name;
+        Type_Info Info;
+    };
+    static const Row Rows[] = {
+        {"Bit", {Value_Kind::Bit, 0}},
+        {"BitArea", {Value_Kind::Bit_Area, 0}},
+        {"Integer8", {Value_Kind::Integer, 1}},
+        {"Unsigned8", {Value_Kind::Integer, 1}},
+        {"Boolean", {Value_Kind::Integer, 1}},
+        {"Unsigned8_S", {Value_Kind::Integer, 1}},
+        {"Integer16", {Value_Kind::Integer, 2}},
+        {"Unsigned16", {Value_Kind::Integer, 2}},
+        {"Unsigned16_S", {Value_Kind::Integer, 2}},
+        {"Integer16_S", {Value_Kind::Integer, 2}},
+        {"Integer32", {Value_Kind::Integer, 4}},
+        {"Unsigned32", {Value_Kind::Integer, 4}},
+        {"Integer64", {Value_Kind::Integer, 8}},
+        {"Unsigned64", {Value_Kind::Integer, 8}},
+        {"Float32", {Value_Kind::Float32, 4}},
+        {"Float64", {Value_Kind::Float64, 8}},
+        {"OctetString", {Value_Kind::Octets, 0}},
+        {"OctetString_S", {Value_Kind::Octets, 0}},
+        {"VisibleString", {Value_Kind::Text, 0}},
+        {"UnicodeString8", {Value_Kind::Text, 0}},
+        {"61131_STRING", {Value_Kind::Text, 0}},
+        {"61131_WSTRING", {Value_Kind::Text, 0}},
+    };
+    for (const Row& r : Rows)
+        if (t == r.Name)
+            return r.Info;
+    return {};
+}
+
+// A decimal number with "." as separator, whatever the locale; an optional
+// sign and exponent. Infinity and NaN are not numbers here.
+std::optional<double> Read_Decimal(std::string_view s)
+{
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    if (s.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-' || s.front() == '.'))
+        return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool Fits(const std::vector<uint8_t>& data, int64_t at, int64_t width)
+{
+    return at >= 0 && width >= 0 && at + width <= static_cast<int64_t>(data.size());
+}
+
+void Put_Big_Endian(std::vector<uint8_t>& data, int64_t at, uint64_t v, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        data[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v);
+        v >>= 8;
+    }
+}
+
+// Comma-separated byte values from `at` on; items that are not bytes are
+// skipped; writing stops at the first position outside the data.
+void Put_Byte_List(std::vector<uint8_t>& data, int64_t at, std::string_view list)
+{
+    size_t pos = 0;
+    while (pos <= list.size()) {
+        size_t comma = list.find(',', pos);
+        if (comma == std::string_view::npos)
+            comma = list.size();
+        const auto v = Str_To_Int(Trim_View(list.substr(pos, comma - pos)));
+        if (v && *v >= 0 && *v <= 255) {
+            if (!Fits(data, at, 1))
+                return;
+            data[static_cast<size_t>(at)] = static_cast<uint8_t>(*v);
+            ++at;
+        }
+        pos = comma + 1;
+    }
+}
+
+// (2^w - 1) << s and v << s, kept to 8 bits, without shifting past 63.
+uint8_t Shifted_Byte(uint64_t v, int64_t s)
+{
+    return s >= 8 ? 0 : static_cast<uint8_t>((v << s) & 0xFF);
+}
+
+} // namespace
+
+void Encode_Parameter_Value(std::vector<uint8_t>& data, pugi::xml_node param, const TWhere& where)
+{
+    std::string_view value = Trim_View(param.attribute("Value").value());
+    if (value.empty())
+        value = Trim_View(param.attribute("DefaultValue").value());
+    const std::string_view dataType = param.attribute("DataType").value();
+    if (value.empty() || dataType.empty())
+        return;
+    const Type_Info type = Type_Of(dataType);
+    if (type.Kind == Value_Kind::None)
+        return; // types the converter takes as constant data
+
+    const int64_t at = Required_Int(param, "ByteOffset", where);
+    switch (type.Kind) {
+    case Value_Kind::Bit:
+    case Value_Kind::Bit_Area: {
+        const int64_t shift = Required_Int(param, "BitOffset", where);
+        const int64_t width = type.Kind == Value_Kind::Bit ? 1 : Required_Int(param, "BitLength", where);
+        const auto v = Str_To_Int64(value);
+        if (!v || shift < 0 || width < 0 || !Fits(data, at, 1))
+            return;
+        const uint64_t ones = width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+        const uint8_t mask = Shifted_Byte(ones, shift);
+        uint8_t& byte = data[static_cast<size_t>(at)];
+        byte = static_cast<uint8_t>((byte & ~mask) | Shifted_Byte(static_cast<uint64_t>(*v), shift));
+        return;
+    }
+    case Value_Kind::Integer: {
+        const auto v = Str_To_Int64(value);
+        if (v && Fits(data, at, type.Width))
+            Put_Big_Endian(data, at, static_cast<uint64_t>(*v), type.Width);
+        return;
+    }
+    case Value_Kind::Float32: {
+        const auto v = Read_Decimal(value);
+        if (!v || !Fits(data, at, 4))
+            return;
+        const float f = static_cast<float>(*v);
+        if (!std::isfinite(f))
+            return; // beyond single precision
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        Put_Big_Endian(data, at, bits, 4);
+        return;
+    }
+    case Value_Kind::Float64: {
+        const auto v = Read_Decimal(value);
+        if (!v || !Fits(data, at, 8))
+            return;
+        uint64_t bits;
+        std::memcpy(&bits, &*v, sizeof bits);
+        Put_Big_Endian(data, at, bits, 8);
+        return;
+    }
+    case Value_Kind::Octets:
+        Put_Byte_List(data, at, value);
+        return;
+    case Value_Kind::Text: {
+        const std::string bytes = Utf16_Low_Bytes(value);
+        for (size_t i = 0; i < bytes.size() && Fits(data, at + static_cast<int64_t>(i), 1); ++i)
+            data[static_cast<size_t>(at) + i] = static_cast<uint8_t>(bytes[i]);
+        return;
+    }
+    case Value_Kind::None:
+        return;
+    }
+}
+
+void Build_Parameter_Records(TDevice_wr_Data& records, const TDevice_View& dev, TSize_Budget& budget)
+{
+    records.Device_Data.clear();
+    TWhere where = dev.Where();
+    for (const TSlot_View& slot : dev.Slots) {
+        where.Slot = slot.Position;
+        for (const TSubslot_View& sub : slot.Subslots) {
+            where.Subslot = sub.Position;
+            const pugi::xml_node params = sub.Node.child("Parameters");
+            if (!params)
+                continue;
+            const auto recordNodes = Element_Children(params);
+            for (size_t r = 0; r < recordNodes.size(); ++r) {
+                const pugi::xml_node rec = recordNodes[r];
+                where.Record = static_cast<int>(r);
+                where.Param = -1;
+                TData_Prm_Description d;
+                const int32_t len = Required_Int(rec, "Length", where);
+                if (len < 0)
+                    Throw_Attribute_Error(where, rec, "Length");
+                // Pointer, record header and data must fit before the data
+                // is allocated.
+                budget.Add(4 + 14 + static_cast<uint64_t>(len));
+                d.Len = static_cast<uint32_t>(len);
+                d.API = Str_To_UInt32(Trim_View(sub.Node.attribute("API").value())).value_or(0);
+                d.Slot = static_cast<uint16_t>(Required_Int(slot.Node, "SlotNumber", where));
+                d.Subslot = static_cast<uint16_t>(Required_Int(sub.Node, "SubslotNumber", where));
+                d.Index = static_cast<uint16_t>(Required_Int(rec, "Index", where));
+                d.Data.assign(d.Len, 0);
+
+                const std::string_view dataConst = Trim_View(rec.attribute("DataConst").value());
+                if (!dataConst.empty())
+                    Put_Byte_List(d.Data, Required_Int(rec, "DataByteOffset", where), dataConst);
+
+                const auto paramNodes = Element_Children(rec);
+                for (size_t p = 0; p < paramNodes.size(); ++p) {
+                    where.Param = static_cast<int>(p);
+                    Encode_Parameter_Value(d.Data, paramNodes[p], where);
+                }
+                records.Device_Data.push_back(std::move(d));
+            }
+            where.Record = -1;
+            where.Param = -1;
+        }
+        where.Subslot = -1;
+    }
+}
+
+} // namespace quildor

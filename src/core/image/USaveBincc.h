@@ -1,0 +1,88 @@
+#pragma once
+
+// The image compiler: turns a project folder into the converter's
+// configuration image, bin/bank1.bin (general section) and bin/bank2.bin
+// (PROFINET network section).
+//
+// Step 4 of the main window and the tool quildor-compile run exactly:
+//
+//     const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_State(
+//         state.Folder_Project, state.File_ParGen, state.File_PROFINET_Network));
+//     quildor::Save_Bin_Files(image, state.Folder_Project);
+//
+// Compile_Bin_Files throws XmlParseError for a project or GSDML file that is
+// not well-formed and QuildorError for a network file the compiler cannot
+// read (a missing number, a section too large); nothing is written then.
+// Save_Bin_Files throws QuildorError when a file cannot be written; the
+// caller shows the text and does not open the update window.
+
+#include "image/TImage_Tables.h"
+
+#include <filesystem>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+namespace quildor {
+
+struct TParGen_Raw;
+
+struct Compile_Input {
+    std::filesystem::path Folder_Project;
+    std::filesystem::path File_ParGen;
+    std::filesystem::path File_PROFINET_Network;
+
+    // The files of a project folder as the application state names them.
+    static Compile_Input For_Project(const std::filesystem::path& folderProject);
+    static Compile_Input For_State(const std::filesystem::path& folderProject,
+                                   const std::filesystem::path& fileParGen,
+                                   const std::filesystem::path& fileNetwork);
+};
+
+struct Compile_Result {
+    TGeneral_Section General_Section;
+    TNetwork_Section Network;
+    int Device_Count = 0;
+    std::vector<uint8_t> General_Image; // bank1.bin, always 2048 bytes
+    std::vector<uint8_t> Network_Image; // bank2.bin
+};
+
+// Runs the whole compile; writes nothing.
+Compile_Result Compile_Bin_Files(const Compile_Input& input);
+
+struct Saved_Files {
+    std::filesystem::path Bank1;
+    std::filesystem::path Bank2;
+};
+// Writes <folderProject>/bin/bank1.bin and bank2.bin, each atomically. The
+// bin folder belongs to the project and is not created here.
+Saved_Files Save_Bin_Files(const Compile_Result& image, const std::filesystem::path& folderProject);
+
+// --- general section (bank1.bin) -------------------------------------------
+void Init_General_Section(TGeneral_Section& g);
+// ParGen.xml into the record; a missing file leaves the initial values.
+void Read_General_Parameters(TGeneral_Section& g, const std::filesystem::path& fileParGen);
+void Apply_General_Parameters(TGeneral_Section& g, const TParGen_Raw& raw);
+// Sum of bytes 0 to 2043, wrapping at 32 bits.
+uint32_t General_Checksum(const TGeneral_Section& g);
+// Device count, base address, then the checksum over both.
+void Finish_General_Section(TGeneral_Section& g, int deviceCount, uint32_t baseAddress);
+
+// --- network section (bank2.bin) -------------------------------------------
+void Init_Network_Section(TNetwork_Section& n);
+// Reads the network file and the project's GSDML copies, fills the tables
+// and assigns every address from `baseAddress`. Returns the number of
+// devices compiled.
+int Build_Network_Section(TNetwork_Section& n, const std::filesystem::path& fileNetwork,
+                          const std::filesystem::path& folderGsdml, uint32_t baseAddress);
+// The same from a parsed network document (tests, benchmarks).
+int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network,
+                          const std::filesystem::path& folderGsdml, uint32_t baseAddress);
+void Assign_Network_Addresses(TNetwork_Section& n, uint32_t baseAddress);
+// Header and parts 2 to 6, framing little-endian, descriptions as built.
+std::vector<uint8_t> Serialise_Network_Section(const TNetwork_Section& n);
+
+// --- readable listing (quildor-compile --list) -----------------------------
+std::string List_Image(const Compile_Result& image);
+
+} // namespace quildor
