@@ -1,0 +1,449 @@
+#include "TFParGen.h"
+
+#include "AppContext.h"
+#include "CategoryPanelGroup.h"
+#include "MessageBoxes.h"
+#include "common/Errors.h"
+#include "lang/ULanguage.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int Client_Width = 460;
+constexpr int Client_Height = 700;
+constexpr int Label_X = 10;
+constexpr int Edit_X = 180;
+constexpr int Part_W = 40;
+constexpr int Part_Step = 52; // edit plus its "." label
+constexpr int Row_H = 22;
+} // namespace
+
+TFParGen::TFParGen(TApp_Context& ctx, QWidget* parent) : QDialog(parent), Ctx(ctx)
+{
+    setObjectName("FParGen");
+    FormCreate();
+}
+
+QString TFParGen::Txt(int index) const
+{
+    return QString::fromStdString(Ctx.Lang[index]);
+}
+
+QLabel* TFParGen::Add_Label(QWidget* parent, const char* name, int y)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(Label_X, y, Edit_X - Label_X - 6, Row_H);
+    return l;
+}
+
+QLineEdit* TFParGen::Add_Edit(QWidget* parent, const char* name, int x, int y, int w, int max_length)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(x, y, w, Row_H);
+    if (max_length > 0)
+        e->setMaxLength(max_length);
+    connect(e, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+    return e;
+}
+
+std::array<QLineEdit*, 4> TFParGen::Add_Address_Row(QWidget* parent, const char* prefix, int y)
+{
+    std::array<QLineEdit*, 4> edits{};
+    for (int k = 0; k < 4; ++k) {
+        const int x = Edit_X + k * Part_Step;
+        const QByteArray name = QByteArray(prefix) + QByteArray::number(k + 1);
+        edits[k] = Add_Edit(parent, name.constData(), x, y, Part_W);
+        edits[k]->setAlignment(Qt::AlignCenter);
+        edits[k]->installEventFilter(this);
+        Dot_Next[edits[k]] = nullptr;
+        if (k < 3) {
+            auto* dot = new QLabel(".", parent);
+            dot->setGeometry(x + Part_W, y, Part_Step - Part_W, Row_H);
+            dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        }
+    }
+    return edits;
+}
+
+QCheckBox* TFParGen::Add_Check(QWidget* parent, const char* name, int x, int y, int w)
+{
+    auto* c = new QCheckBox(parent);
+    c->setObjectName(name);
+    c->setGeometry(x, y, w, Row_H);
+    connect(c, &QCheckBox::toggled, this, [this, c] { On_Click(c); });
+    return c;
+}
+
+void TFParGen::FormCreate()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    P_Title = new QFrame(this);
+    P_Title->setObjectName("P_Title");
+    P_Title->setFixedHeight(64);
+    P_Title->setAutoFillBackground(true);
+    P_Title->setStyleSheet("#P_Title { background: white; border-bottom: 1px solid #c8c8c8; }");
+    L_SW_Code = new QLabel(P_Title);
+    L_SW_Code->setObjectName("L_SW_Code");
+    L_SW_Code->setGeometry(12, 2, 300, 34);
+    L_SW_Code->setStyleSheet("color: grey; font-size: 24px; font-weight: bold;");
+    L_SW_Desc = new QLabel(P_Title);
+    L_SW_Desc->setObjectName("L_SW_Desc");
+    L_SW_Desc->setGeometry(12, 38, 430, 20);
+    L_SW_Desc->setStyleSheet("color: #505050; font-weight: bold;");
+    layout->addWidget(P_Title);
+
+    CPG = new CategoryPanelGroup(this);
+    CPG->setObjectName("CPG");
+    layout->addWidget(CPG, 1);
+
+    P_Button = new QFrame(this);
+    P_Button->setObjectName("P_Button");
+    P_Button->setFixedHeight(48);
+    auto* buttons = new QHBoxLayout(P_Button);
+    buttons->setContentsMargins(10, 8, 10, 8);
+    buttons->addStretch(1);
+    Btn_OK = new QPushButton(P_Button);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->setMinimumWidth(100);
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel = new QPushButton(P_Button);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    Btn_Cancel->setMinimumWidth(100);
+    Btn_Cancel->setAutoDefault(false);
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(Btn_Cancel);
+    layout->addWidget(P_Button);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
+
+    CP_Ethernet_Connection = CPG->addPanel("CP_Ethernet_Connection");
+    CP_PROFINET_Master = CPG->addPanel("CP_PROFINET_Master");
+    CP_EtherNetIP = CPG->addPanel("CP_EtherNetIP");
+
+    // Ethernet connection
+    QWidget* p = CP_Ethernet_Connection->content();
+    L_EthConn_Device_Name = Add_Label(p, "L_EthConn_Device_Name", 8);
+    E_EthConn_Device_Name = Add_Edit(p, "E_EthConn_Device_Name", Edit_X, 8, 3 * Part_Step + Part_W, 31);
+    CB_EthConn_En_DHCP_Cable = Add_Check(p, "CB_EthConn_En_DHCP_Cable", Label_X, 36, 420);
+    CB_EthConn_En_DHCP_WiFi = Add_Check(p, "CB_EthConn_En_DHCP_WiFi", Label_X, 60, 420);
+    CB_EthConn_Enable_DNS = Add_Check(p, "CB_EthConn_Enable_DNS", Label_X, 84, 420);
+    L_EthConn_Pri_DNS = Add_Label(p, "L_EthConn_Pri_DNS", 112);
+    E_EthConn_Pri_DNS_IP = Add_Address_Row(p, "E_EthConn_Pri_DNS_IP", 112);
+    L_EthConn_Sec_DNS = Add_Label(p, "L_EthConn_Sec_DNS", 140);
+    E_EthConn_Sec_DNS_IP = Add_Address_Row(p, "E_EthConn_Sec_DNS_IP", 140);
+
+    // PROFINET Master
+    p = CP_PROFINET_Master->content();
+    L_PROFINET_Master_IP = Add_Label(p, "L_PROFINET_Master_IP", 8);
+    E_PROFINET_Master_IP = Add_Address_Row(p, "E_PROFINET_Master_IP", 8);
+    L_PROFINET_Master_SM = Add_Label(p, "L_PROFINET_Master_SM", 36);
+    E_PROFINET_Master_SM = Add_Address_Row(p, "E_PROFINET_Master_SM", 36);
+    CB_PROFINET_Master_GAT = Add_Check(p, "CB_PROFINET_Master_GAT", Label_X, 64, Edit_X - Label_X - 6);
+    E_PROFINET_Master_GAT = Add_Address_Row(p, "E_PROFINET_Master_GAT", 64);
+    L_PROFINET_Master_NameStation = Add_Label(p, "L_PROFINET_Master_NameStation", 92);
+    E_PROFINET_Master_NameStation =
+        Add_Edit(p, "E_PROFINET_Master_NameStation", Edit_X, 92, 3 * Part_Step + Part_W, 15);
+    // Letters become lower case as they are typed; a loaded name is shown as it is.
+    connect(E_PROFINET_Master_NameStation, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString lower = text.toLower();
+        if (lower != text) {
+            const int pos = E_PROFINET_Master_NameStation->cursorPosition();
+            E_PROFINET_Master_NameStation->setText(lower);
+            E_PROFINET_Master_NameStation->setCursorPosition(pos);
+        }
+    });
+
+    // EtherNet/IP
+    p = CP_EtherNetIP->content();
+    L_EtherNetIP_IP = Add_Label(p, "L_EtherNetIP_IP", 8);
+    E_EtherNetIP_IP = Add_Address_Row(p, "E_EtherNetIP_IP", 8);
+    L_EtherNetIP_SM = Add_Label(p, "L_EtherNetIP_SM", 36);
+    E_EtherNetIP_SM = Add_Address_Row(p, "E_EtherNetIP_SM", 36);
+    CB_EtherNetIP_GAT = Add_Check(p, "CB_EtherNetIP_GAT", Label_X, 64, Edit_X - Label_X - 6);
+    E_EtherNetIP_GAT = Add_Address_Row(p, "E_EtherNetIP_GAT", 64);
+    L_EtherNetIP_TunnelPort = Add_Label(p, "L_EtherNetIP_TunnelPort", 92);
+    E_EtherNetIP_TunnelPort = Add_Edit(p, "E_EtherNetIP_TunnelPort", Edit_X, 92, 80);
+    E_EtherNetIP_TunnelPort->setText("44818");
+    E_EtherNetIP_TunnelPort->setEnabled(false);
+    L_EtherNetIP_NByte_In = Add_Label(p, "L_EtherNetIP_NByte_In", 120);
+    E_EtherNetIP_NByte_In = Add_Edit(p, "E_EtherNetIP_NByte_In", Edit_X, 120, 80);
+    L_EtherNetIP_NByte_Out = Add_Label(p, "L_EtherNetIP_NByte_Out", 148);
+    E_EtherNetIP_NByte_Out = Add_Edit(p, "E_EtherNetIP_NByte_Out", Edit_X, 148, 80);
+
+    // The dot chains: PROFINET Master address, mask, gateway; primary then
+    // secondary DNS. The EtherNet/IP parts swallow the dot and stay.
+    auto chain = [this](std::initializer_list<std::array<QLineEdit*, 4>> rows) {
+        QLineEdit* prev = nullptr;
+        for (const auto& row : rows) {
+            for (QLineEdit* e : row) {
+                if (prev)
+                    Dot_Next[prev] = e;
+                prev = e;
+            }
+        }
+    };
+    chain({E_PROFINET_Master_IP, E_PROFINET_Master_SM, E_PROFINET_Master_GAT});
+    chain({E_EthConn_Pri_DNS_IP, E_EthConn_Sec_DNS_IP});
+
+    const std::array<QWidget*, quildor::ParGen_Count> controls = {
+        E_EthConn_Device_Name,    CB_EthConn_En_DHCP_Cable,
+        CB_EthConn_En_DHCP_WiFi,  CB_EthConn_Enable_DNS,
+        E_EthConn_Pri_DNS_IP[0],  E_EthConn_Pri_DNS_IP[1],
+        E_EthConn_Pri_DNS_IP[2],  E_EthConn_Pri_DNS_IP[3],
+        E_EthConn_Sec_DNS_IP[0],  E_EthConn_Sec_DNS_IP[1],
+        E_EthConn_Sec_DNS_IP[2],  E_EthConn_Sec_DNS_IP[3],
+        E_PROFINET_Master_IP[0],  E_PROFINET_Master_IP[1],
+        E_PROFINET_Master_IP[2],  E_PROFINET_Master_IP[3],
+        E_PROFINET_Master_SM[0],  E_PROFINET_Master_SM[1],
+        E_PROFINET_Master_SM[2],  E_PROFINET_Master_SM[3],
+        E_PROFINET_Master_GAT[0], E_PROFINET_Master_GAT[1],
+        E_PROFINET_Master_GAT[2], E_PROFINET_Master_GAT[3],
+        CB_PROFINET_Master_GAT,   E_PROFINET_Master_NameStation,
+        E_EtherNetIP_IP[0],       E_EtherNetIP_IP[1],
+        E_EtherNetIP_IP[2],       E_EtherNetIP_IP[3],
+        E_EtherNetIP_SM[0],       E_EtherNetIP_SM[1],
+        E_EtherNetIP_SM[2],       E_EtherNetIP_SM[3],
+        E_EtherNetIP_GAT[0],      E_EtherNetIP_GAT[1],
+        E_EtherNetIP_GAT[2],      E_EtherNetIP_GAT[3],
+        CB_EtherNetIP_GAT,        E_EtherNetIP_NByte_In,
+        E_EtherNetIP_NByte_Out,
+    };
+    Key_Controls = controls;
+
+    L_SW_Code->setText(QString::fromStdString(Ctx.State.Software_Code));
+    resize(Client_Width, Client_Height);
+    setMinimumWidth(Client_Width);
+    setMaximumWidth(Client_Width);
+    Order_TAB_Panels();
+    Move_GroupBoxs();
+    Set_Lang();
+    Set_Params(quildor::TParGen{});
+    Is_Change = false;
+}
+
+void TFParGen::Order_TAB_Panels()
+{
+    for (CategoryPanel* cp : {CP_Ethernet_Connection, CP_PROFINET_Master, CP_EtherNetIP})
+        cp->setVisible(true);
+    setTabOrder(CP_Ethernet_Connection, CP_PROFINET_Master);
+    setTabOrder(CP_PROFINET_Master, CP_EtherNetIP);
+}
+
+void TFParGen::Set_Lang()
+{
+    setWindowTitle(Txt(400));
+    L_SW_Desc->setText(Txt(401));
+    Btn_OK->setText(Txt(402));
+    Btn_Cancel->setText(Txt(403));
+    Btn_OK->setToolTip(Txt(404));
+    Btn_Cancel->setToolTip(Txt(405));
+    // The headers follow the language too, so a switch leaves no panel in the
+    // old one.
+    CP_Ethernet_Connection->setCaption("1. " + Txt(1918));
+    CP_PROFINET_Master->setCaption("2. " + Txt(406));
+    CP_EtherNetIP->setCaption("3. EtherNet/IP");
+
+    auto hints = [this](const std::array<QLineEdit*, 4>& edits, int first) {
+        for (int k = 0; k < 4; ++k)
+            edits[k]->setToolTip(Txt(first + k));
+    };
+    L_EthConn_Device_Name->setText(Txt(1919));
+    E_EthConn_Device_Name->setToolTip(Txt(1920));
+    CB_EthConn_En_DHCP_Cable->setText(Txt(1921));
+    CB_EthConn_En_DHCP_Cable->setToolTip(Txt(1922));
+    CB_EthConn_En_DHCP_WiFi->setText(Txt(1923));
+    CB_EthConn_En_DHCP_WiFi->setToolTip(Txt(1924));
+    CB_EthConn_Enable_DNS->setText(Txt(1925));
+    CB_EthConn_Enable_DNS->setToolTip(Txt(1926));
+    L_EthConn_Pri_DNS->setText(Txt(1927));
+    hints(E_EthConn_Pri_DNS_IP, 1928);
+    L_EthConn_Sec_DNS->setText(Txt(1932));
+    hints(E_EthConn_Sec_DNS_IP, 1933);
+
+    L_PROFINET_Master_IP->setText(Txt(411));
+    hints(E_PROFINET_Master_IP, 407);
+    L_PROFINET_Master_SM->setText(Txt(416));
+    hints(E_PROFINET_Master_SM, 412);
+    CB_PROFINET_Master_GAT->setText(Txt(417));
+    CB_PROFINET_Master_GAT->setToolTip(Txt(418));
+    hints(E_PROFINET_Master_GAT, 419);
+    L_PROFINET_Master_NameStation->setText(Txt(423));
+    E_PROFINET_Master_NameStation->setToolTip(Txt(424));
+
+    L_EtherNetIP_IP->setText(Txt(531));
+    hints(E_EtherNetIP_IP, 532);
+    L_EtherNetIP_SM->setText(Txt(536));
+    hints(E_EtherNetIP_SM, 537);
+    CB_EtherNetIP_GAT->setText(Txt(541));
+    CB_EtherNetIP_GAT->setToolTip(Txt(542));
+    hints(E_EtherNetIP_GAT, 543);
+    L_EtherNetIP_TunnelPort->setText(Txt(547));
+    E_EtherNetIP_TunnelPort->setToolTip(Txt(548));
+    L_EtherNetIP_NByte_In->setText(Txt(549));
+    E_EtherNetIP_NByte_In->setToolTip(Txt(550));
+    L_EtherNetIP_NByte_Out->setText(Txt(551));
+    E_EtherNetIP_NByte_Out->setToolTip(Txt(552));
+}
+
+quildor::TParGen TFParGen::Get_Params() const
+{
+    quildor::TParGen p;
+    for (int i = 0; i < quildor::ParGen_Count; ++i) {
+        if (auto* c = qobject_cast<QCheckBox*>(Key_Controls[i]))
+            quildor::Set_ParGen_Text(p, i, c->isChecked() ? "1" : "0");
+        else if (auto* e = qobject_cast<QLineEdit*>(Key_Controls[i]))
+            quildor::Set_ParGen_Text(p, i, e->text().toStdString());
+    }
+    return p;
+}
+
+void TFParGen::Set_Params(const quildor::TParGen& p)
+{
+    for (int i = 0; i < quildor::ParGen_Count; ++i) {
+        const std::string text = quildor::ParGen_Text(p, i);
+        if (auto* c = qobject_cast<QCheckBox*>(Key_Controls[i]))
+            c->setChecked(text == "1");
+        else if (auto* e = qobject_cast<QLineEdit*>(Key_Controls[i]))
+            e->setText(QString::fromStdString(text));
+    }
+}
+
+void TFParGen::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFParGen::FormShow()
+{
+    quildor::TParGen p;
+    try {
+        p = quildor::Read_ParGen(Ctx.State.File_ParGen);
+    } catch (const quildor::QuildorError& e) {
+        // A file that cannot be parsed shows the defaults, never the values
+        // of the previous opening (which may belong to another project).
+        Show_Error_Box(this, QString::fromStdString(e.what()));
+        p = quildor::TParGen{};
+    }
+    Set_Params(p);
+    Is_Change = false;
+    Move_GroupBoxs();
+}
+
+void TFParGen::RePosition_Object_Ethernet_Connection()
+{
+    CP_Ethernet_Connection->setExpandedHeight(E_EthConn_Sec_DNS_IP[0]->geometry().bottom() + 1 +
+                                              CPG->headerHeight() + 12);
+    CB_EthConn_En_DHCP_WiFi->setEnabled(false);
+}
+
+void TFParGen::RePosition_Object_PROFINET_Master()
+{
+    CP_PROFINET_Master->setExpandedHeight(E_PROFINET_Master_NameStation->geometry().bottom() + 1 +
+                                          CPG->headerHeight() + 12);
+    const bool manual = !CB_EthConn_En_DHCP_Cable->isChecked();
+    for (const auto* row : {&E_PROFINET_Master_IP, &E_PROFINET_Master_SM, &E_PROFINET_Master_GAT})
+        for (QLineEdit* e : *row)
+            e->setEnabled(manual);
+    CB_PROFINET_Master_GAT->setEnabled(manual);
+}
+
+void TFParGen::RePosition_Object_EtherNetIP()
+{
+    CP_EtherNetIP->setExpandedHeight(E_EtherNetIP_NByte_Out->geometry().bottom() + 1 + CPG->headerHeight() +
+                                     12);
+    const bool manual = !CB_EthConn_En_DHCP_Cable->isChecked();
+    for (const auto* row : {&E_EtherNetIP_IP, &E_EtherNetIP_SM, &E_EtherNetIP_GAT})
+        for (QLineEdit* e : *row)
+            e->setEnabled(manual);
+    CB_EtherNetIP_GAT->setEnabled(manual);
+}
+
+void TFParGen::Move_GroupBoxs()
+{
+    RePosition_Object_Ethernet_Connection();
+    RePosition_Object_PROFINET_Master();
+    RePosition_Object_EtherNetIP();
+}
+
+void TFParGen::On_Change()
+{
+    Is_Change = true;
+}
+
+void TFParGen::On_Click(QCheckBox* Sender)
+{
+    Is_Change = true;
+    if (Sender == CB_EthConn_En_DHCP_Cable || Sender == CB_EthConn_En_DHCP_WiFi)
+        Move_GroupBoxs();
+}
+
+bool TFParGen::KeyPress(QLineEdit* Sender, const QString& text)
+{
+    if (text != ".")
+        return false;
+    const auto it = Dot_Next.find(Sender);
+    if (it != Dot_Next.end() && it->second && it->second->isVisible() && it->second->isEnabled())
+        it->second->setFocus(Qt::TabFocusReason);
+    return true; // the dot is never inserted
+}
+
+bool TFParGen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && Dot_Next.count(edit) && KeyPress(edit, static_cast<QKeyEvent*>(event)->text()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFParGen::resizeEvent(QResizeEvent* event)
+{
+    // FormResize: the width stays 460 whatever the user drags; the panel
+    // group takes up any change of height.
+    QDialog::resizeEvent(event);
+    if (width() != Client_Width)
+        resize(Client_Width, height());
+}
+
+void TFParGen::Btn_OKClick()
+{
+    const quildor::TParGen p = Get_Params();
+    if (const auto failed = quildor::Controllo_Dati(p)) {
+        Show_Message(this, MsgKind::Error, Txt(*failed));
+        return;
+    }
+    try {
+        quildor::Write_ParGen(Ctx.State.File_ParGen, p, Ctx.State.Current_Version);
+    } catch (const quildor::QuildorError& e) {
+        Show_Error_Box(this, QString::fromStdString(e.what()));
+        return;
+    }
+    Is_Change = false;
+    accept();
+}
+
+void TFParGen::Btn_CancelClick()
+{
+    reject();
+}
+
+void TFParGen::reject()
+{
+    if (Is_Change && Show_Message(this, MsgKind::Confirmation, Txt(469)) != QMessageBox::Yes)
+        return;
+    QDialog::reject();
+}
