@@ -1,0 +1,49 @@
+#pragma once
+
+// Small things every window shares: the look (font, colours), the text of a
+// table slot as a QString, the resources, clickable labels and web links.
+
+#include "AppContext.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// Verdana at `pixelHeight` pixels; where Verdana is missing (most Linux
+// desktops) DejaVu Sans, whose wide letters keep the fixed layouts readable.
+QFont App_Font(int pixelHeight = 11, bool bold = false);
+
+// Window background RGB 248, 247, 237; grey and silver as in the layouts.
+QColor App_Background();
+QColor App_Grey();
+QColor App_Silver();
+
+// Gives `w` the background colour and the standard font.
+void Apply_App_Look(QWidget* w);
+
+// Slot `index` of the text table.
+QString Lang_Text(const TApp_Context& ctx, int index);
+
+// Registers the icons and the loading picture (idempotent). The resources
+// live in a static library, so they must be pulled in explicitly.
+void Init_Quildor_Resources();
+
+// Opens a web link in the default browser. Tests set a hook to record it.
+void Open_Link(const QUrl& url);
+void Set_Link_Hook(std::function<void(const QUrl&)> hook);
+
+// A label that reports a left click, for links drawn as plain labels.
+class TClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TClickLabel(QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+// The About box: the product identity in fixed English texts.
+
+#include "AppContext.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class TClickLabel;
+
+class TFAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFAbout(TApp_Context& ctx, QWidget* parent = nullptr);
+
+public slots:
+    void Label4Click(); // the maker's home page
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+
+    TApp_Context& ctx;
+    TClickLabel* Image2;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label9;
+    QLabel* Label5;
+    QLabel* Label10;
+    QLabel* Label11;
+    QLabel* Label12;
+    TClickLabel* Label4;
+    QPushButton* LbButton1;
+};

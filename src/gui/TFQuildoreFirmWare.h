@@ -1,0 +1,115 @@
+#pragma once
+
+// The main window: product identity, the active project, one row of buttons
+// per step, the catalog-loading indicator, the new-version link and the
+// launcher of external programs. Its creation runs the start-up sequence.
+
+#include "AppContext.h"
+
+#include <QWidget>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QMovie;
+class QPushButton;
+class QTimer;
+class TClickLabel;
+
+class TFQuildoreFirmWare : public QWidget {
+    Q_OBJECT
+public:
+    // Runs FormCreate: workspace folders, settings, language, last project.
+    explicit TFQuildoreFirmWare(TApp_Context& ctx, QWidget* parent = nullptr);
+    ~TFQuildoreFirmWare() override;
+
+    // Writes every text of the window and the status line.
+    void Set_Lang();
+    // Set_Lang of every window that exists, in the fixed order: main, New,
+    // Open, Software Options, update, Set Communication, catalog window.
+    void Change_Language();
+    // Writes Quildor.xml; a failure is shown in the standard error box.
+    void Save_Setting();
+    // Project file paths from Folder_Project.
+    void Set_Files();
+    void Create_New_Project();
+    void Open_Project();
+    // Step 4: Compile_Hook, then the update window with Form_Type 1.
+    void Update_Device();
+
+    // Starts `NomeSW` with the command-line text `Parameter` and waits until
+    // it ends or Start_Program_Limit_Ms have passed, repainting but taking no
+    // input. A program still running then keeps running. `tipo` (start
+    // hidden) has no meaning for the programs started here. A program that
+    // cannot be started is named in an error box (text 28); returns whether
+    // it started.
+    bool Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo);
+    int Start_Program_Limit_Ms = 150000;
+
+    // The new-version timer: enabling an enabled timer keeps its count;
+    // disabling and enabling restarts it with the current interval.
+    void Enable_Timer_Update(bool enabled);
+    bool Timer_Update_Enabled() const;
+
+    bool Loading_Visible() const;
+
+    // Compiles the active project into the image files. Set by the program
+    // entry; empty: nothing to compile. It may throw (the message is shown in
+    // the standard error box and Step 4 ends there) or return false after
+    // telling the user itself, which also ends Step 4.
+    std::function<bool()> Compile_Hook;
+    // The new-version query; true when a newer version exists. Set by whoever
+    // owns the query; empty: no newer version.
+    std::function<bool()> Check_Version_Hook;
+
+public slots:
+    // The catalog loader calls these through blocking queued calls.
+    void Show_Loading();
+    void Hide_Loading();
+
+    void Btn_Click();
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString& link);
+    void L_TolvinClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void Create_Controls();
+    void Write_Status_Line();
+    void Start_Catalog_Loader();
+
+    TApp_Context& ctx;
+    bool FShown = false;
+
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QLabel* L_Begin;
+    QFrame* Shape2;
+    QLabel* L_Name_Conf;
+    QLabel* L_Name_Conf_L2;
+    QPushButton* Btn_Info;
+    QPushButton* Btn_Opz;
+    QPushButton* Btn_Close;
+    QLabel* L_Step_1;
+    QLabel* L_Step_2;
+    QLabel* L_Step_3;
+    QLabel* L_Step_4;
+    QPushButton* Btn_New;
+    QPushButton* Btn_Open;
+    QPushButton* Btn_Prm_Gen;
+    QPushButton* Btn_PROFINET_Master_Access;
+    QPushButton* Btn_CreateBin;
+    QFrame* Shape1;
+    TClickLabel* L_Tolvin;
+    QLabel* ILoadCat;
+    QMovie* FLoadMovie;
+    QLabel* LLoadCat;
+    QLabel* LL_Update;
+    QTimer* Timer_Update;
+};
