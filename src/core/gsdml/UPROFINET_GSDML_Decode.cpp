@@ -286,6 +286,22 @@ bool TGSDML::Decode_GSDML_Text(std::string_view Xml_Text, const std::string& Nam
     return Decode_Buffer(copy.data(), copy.size(), Name);
 }
 
+namespace {
+// pugixml reports the error position in its converted UTF-8 text; a file
+// declared ISO-8859-1 is shorter by one byte per non-ASCII character, so the
+// position is mapped back to a byte of the file the user has.
+long long Source_Offset(const char* data, std::size_t size, const pugi::xml_parse_result& parsed)
+{
+    const auto offset = static_cast<std::size_t>(parsed.offset);
+    if (parsed.encoding != pugi::encoding_latin1)
+        return static_cast<long long>(offset);
+    std::size_t utf8 = 0, i = 0;
+    for (; i < size && utf8 < offset; ++i)
+        utf8 += static_cast<unsigned char>(data[i]) < 0x80 ? 1 : 2;
+    return static_cast<long long>(i);
+}
+} // namespace
+
 bool TGSDML::Decode_Buffer(char* data, std::size_t size, const std::string& name)
 {
     FLastError.clear();
@@ -301,7 +317,7 @@ bool TGSDML::Decode_Buffer(char* data, std::size_t size, const std::string& name
     pugi::xml_parse_result parsed =
         xml.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_auto);
     if (!parsed)
-        throw XmlParseError(name, parsed.description(), static_cast<long long>(parsed.offset));
+        throw XmlParseError(name, parsed.description(), Source_Offset(data, size, parsed));
 
     ReadContext ctx{FTexts, {}, nullptr};
     bool ok = false;
