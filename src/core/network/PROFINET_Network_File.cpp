@@ -45,17 +45,20 @@ bool Plain_File_Name(const std::string& name)
 void Load_Subslot(TPROFINET_Subslot& ss, pugi::xml_node e)
 {
     const std::string id = Attr(e, "Submodule_ID");
-    if (id.empty()) {
+    TPROFINET_Submodule* match = nullptr;
+    for (TPROFINET_Submodule* sub : ss.SubmodulesList) {
+        if (sub->FID == id) {
+            match = sub;
+            break;
+        }
+    }
+    if (match) {
+        ss.Select_Submodule(match);
+    } else if (id.empty()) {
         // Written for a subslot without submodule: keep it empty, or the
         // next opening would put back a submodule the engineer removed.
+        // (Some old files describe ports without an ID; those match above.)
         ss.Select_Submodule(nullptr);
-    } else {
-        for (TPROFINET_Submodule* sub : ss.SubmodulesList) {
-            if (sub->FID == id) {
-                ss.Select_Submodule(sub);
-                break;
-            }
-        }
     }
     ss.FStartAddIn = StrToIntDef(e.attribute("StartAddIn").value(), 0);
     ss.FQuantityIn = StrToIntDef(e.attribute("QuantityIn").value(), 0);
