@@ -1,7 +1,10 @@
 #include "TFSoftOptions.h"
 
 #include "AppContext.h"
+#include "GuiCommon.h"
 #include "MessageBoxes.h"
+#include "TFQuildoreFirmWare.h"
+#include "TitleBand.h"
 #include "VersionQuery.h"
 
 #include "lang/ULanguage.h"
@@ -10,7 +13,6 @@
 
 #include <QBitmap>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -62,42 +64,27 @@ TFSoftOptions::TFSoftOptions(TApp_Context& ctx, QWidget* parent) : QDialog(paren
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    QFont f = font();
-    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(11);
-    setFont(f);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(248, 247, 237));
-    setPalette(pal);
+    Apply_App_Look(this);
 
     auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(12, 8, 12, 12);
-
-    // Title band.
-    L_SW_Code = Named<QLabel>(this, "L_SW_Code");
-    QFont codeFont = f;
-    codeFont.setPixelSize(26);
-    L_SW_Code->setFont(codeFont);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: grey"));
-    L_SW_Desc = Named<QLabel>(this, "L_SW_Desc");
-    QFont descFont = f;
-    descFont.setBold(true);
-    L_SW_Desc->setFont(descFont);
-    L_SW_Desc->setStyleSheet(QStringLiteral("color: grey"));
-    root->addWidget(L_SW_Code);
-    root->addWidget(L_SW_Desc);
-    root->addSpacing(6);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    Band = new TTitleBand(this);
+    L_SW_Code = Band->L_SW_Code;
+    L_SW_Desc = Band->L_SW_Desc;
+    root->addWidget(Band);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 10, 12, 12);
+    root->addLayout(body, 1);
 
     PC_Options = Named<QTabWidget>(this, "PC_Options");
-    root->addWidget(PC_Options, 1);
+    body->addWidget(PC_Options, 1);
 
     // Language tab: six slots, 1-3 down the left column and 4-6 down the right.
     TS_Language = Named<QWidget>(PC_Options, "TS_Language");
     auto* langLayout = new QVBoxLayout(TS_Language);
     L_Sel_Lang = Named<QLabel>(TS_Language, "L_Sel_Lang");
-    QFont selFont = f;
-    selFont.setBold(true);
-    L_Sel_Lang->setFont(selFont);
+    L_Sel_Lang->setFont(App_Font(11, true));
     langLayout->addWidget(L_Sel_Lang);
     auto* slotGrid = new QGridLayout;
     slotGrid->setHorizontalSpacing(10);
@@ -185,7 +172,7 @@ TFSoftOptions::TFSoftOptions(TApp_Context& ctx, QWidget* parent) : QDialog(paren
     buttons->addStretch(1);
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
-    root->addLayout(buttons);
+    body->addLayout(buttons);
 
     connect(Btn_Prev, &QPushButton::clicked, this, [this] { Btn_NextClick(Btn_Prev); });
     connect(Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(Btn_Next); });
@@ -197,7 +184,7 @@ TFSoftOptions::TFSoftOptions(TApp_Context& ctx, QWidget* parent) : QDialog(paren
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFSoftOptions::Btn_CancelClick);
 
     // FormCreate
-    L_SW_Code->setText(QString::fromStdString(Ctx.State.Software_Code));
+    Band->Set_Code(QString::fromStdString(Ctx.State.Software_Code));
     Language_In_Use = Ctx.State.Language_Name;
     Set_Lang();
     setFixedSize(540, 440);
@@ -211,7 +198,7 @@ QString TFSoftOptions::Txt(int index) const
 void TFSoftOptions::Set_Lang()
 {
     setWindowTitle(Txt(300));
-    L_SW_Desc->setText(Txt(301));
+    Band->Set_Desc(Txt(301));
     PC_Options->setTabText(PC_Options->indexOf(TS_Language), Txt(302));
     PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), Txt(303));
     PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), Txt(319));
@@ -400,7 +387,7 @@ void TFSoftOptions::Btn_Check_UpdateClick()
 
 void TFSoftOptions::LL_Check_UpdateLinkClick(const QString& link)
 {
-    QDesktopServices::openUrl(QUrl(link));
+    Open_Link(QUrl(link));
 }
 
 void TFSoftOptions::Btn_OKClick()
@@ -421,10 +408,15 @@ void TFSoftOptions::Btn_CancelClick()
 
 void TFSoftOptions::Set_Main_Timer(bool enabled)
 {
-    (void)enabled; // wired to the main window's timer below
+    if (Ctx.Windows.Main != nullptr)
+        Ctx.Windows.Main->Enable_Timer_Update(enabled);
 }
 
 void TFSoftOptions::Change_Language_Everywhere()
 {
-    Set_Lang();
+    // Without the main window (a test of this dialog alone) only this one.
+    if (Ctx.Windows.Main != nullptr)
+        Ctx.Windows.Main->Change_Language();
+    else
+        Set_Lang();
 }

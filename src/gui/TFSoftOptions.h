@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TTitleBand;
 
 class TFSoftOptions : public QDialog {
     Q_OBJECT
@@ -72,7 +73,9 @@ private:
     enum class Check_Result { None, Newer, Not_Newer };
     Check_Result Last_Check = Check_Result::None;
 
-    QLabel* L_SW_Code = nullptr;
+    TTitleBand* Band = nullptr;
+    QLabel* L_SW_Code = nullptr; // in the band
+
     QLabel* L_SW_Desc = nullptr;
     QTabWidget* PC_Options = nullptr;
     QWidget* TS_Language = nullptr;
