@@ -175,18 +175,7 @@ TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : QDial
     FormCreate();
 }
 
-TFPROFINETCatalog::~TFPROFINETCatalog()
-{
-    // The display lists point at entries of the tree view that is going away.
-    if (FCtx.Catalog) {
-        TW_Catalog->clear();
-        for (const auto& main : FCtx.Catalog->MainFamily_list)
-            for (const auto& vendor : main->Vendor_List)
-                for (const auto& family : vendor->ProductFamily_List)
-                    for (const auto& entry : family->GSDML_List)
-                        entry->Clear_Display();
-    }
-}
+TFPROFINETCatalog::~TFPROFINETCatalog() = default;
 
 QString TFPROFINETCatalog::Text(int index) const
 {

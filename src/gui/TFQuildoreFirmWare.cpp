@@ -26,6 +26,7 @@
 #endif
 #ifdef QUILDOR_HAVE_TFPROFINETCATALOG
 #include "TFPROFINETCatalog.h"
+#include "TPROFINETCatLoad.h"
 #endif
 
 #include <QApplication>
@@ -473,16 +474,18 @@ void TFQuildoreFirmWare::FormShow()
     Start_Catalog_Loader();
 }
 
-// ---------------------------------------------------------------------------
-// CATALOG LOADER START. Until the catalog loader exists, the indicator is
-// simply hidden on the first showing. The loader replaces this body: it starts
-// the loader thread, which calls Show_Loading / Hide_Loading through blocking
-// queued calls.
+// The loader thread shows the indicator, fills the catalog and hides the
+// indicator again, each indicator change run on this thread. It is a child of
+// this window, which ends a load still running when the window goes away.
 void TFQuildoreFirmWare::Start_Catalog_Loader()
 {
+#ifdef QUILDOR_HAVE_TFPROFINETCATALOG
+    auto* loader = new TPROFINETCatLoad(ctx, this);
+    loader->start();
+#else
     Hide_Loading();
+#endif
 }
-// ---------------------------------------------------------------------------
 
 void TFQuildoreFirmWare::closeEvent(QCloseEvent* event)
 {

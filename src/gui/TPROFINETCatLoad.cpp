@@ -1,10 +1,7 @@
 #include "TPROFINETCatLoad.h"
 
 #include "AppContext.h"
-#if __has_include("TFQuildoreFirmWare.h")
 #include "TFQuildoreFirmWare.h"
-#define QUILDOR_HAS_MAIN_WINDOW 1
-#endif
 #include "catalog/UPROFINETCatLoad.h"
 
 #include <QMetaObject>
@@ -22,11 +19,7 @@ std::function<void()>& Before_Pass_Hook()
 } // namespace
 
 TPROFINETCatLoad::TPROFINETCatLoad(TApp_Context& ctx, TFQuildoreFirmWare* owner)
-#ifdef QUILDOR_HAS_MAIN_WINDOW
     : QThread(owner), FCtx(ctx), FOwner(owner)
-#else
-    : FCtx(ctx)
-#endif
 {
     setObjectName("TPROFINETCatLoad");
 }
@@ -71,12 +64,10 @@ void TPROFINETCatLoad::run()
 {
     // Texts of the indicator and the animation belong to the main window;
     // the loader only switches them on and off.
-#ifdef QUILDOR_HAS_MAIN_WINDOW
     Call_On_UI([owner = FOwner] {
         if (owner)
             owner->Show_Loading();
     });
-#endif
     if (Before_Pass_Hook())
         Before_Pass_Hook()();
     if (FCtx.Catalog && !FCancel) {
@@ -84,11 +75,9 @@ void TPROFINETCatLoad::run()
         options.Cancel = &FCancel;
         quildor::Load_Catalog_Folder(*FCtx.Catalog, FCtx.State.Folder_Catalog, options);
     }
-#ifdef QUILDOR_HAS_MAIN_WINDOW
     Call_On_UI([owner = FOwner] {
         if (owner)
             owner->Hide_Loading();
     });
-#endif
     // The thread has nothing more to do; it ends here instead of idling.
 }

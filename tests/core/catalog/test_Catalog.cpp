@@ -71,7 +71,7 @@ public:
     }
     TTree_Node Find(const std::string& text)
     {
-        for (auto& e : FEntries)
+        for (auto& e : FNodes)
             if (e.text == text)
                 return &e;
         return nullptr;
