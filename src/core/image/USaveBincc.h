@@ -83,6 +83,9 @@ void Assign_Network_Addresses(TNetwork_Section& n, uint32_t baseAddress);
 std::vector<uint8_t> Serialise_Network_Section(const TNetwork_Section& n);
 
 // --- readable listing (quildor-compile --list) -----------------------------
+// Read back from the bytes, following every address, so it shows what the
+// converter gets. Throws QuildorError for an address outside bank2.bin.
+std::string List_Image(const std::vector<uint8_t>& bank1, const std::vector<uint8_t>& bank2);
 std::string List_Image(const Compile_Result& image);
 
 } // namespace quildor
