@@ -277,7 +277,19 @@ void TPROFINET_Module::Import_UsedinSubslot(size_t index, std::string_view UsedI
 // --- device ---------------------------------------------------------------------
 
 TPROFINET_Device::TPROFINET_Device() = default;
-TPROFINET_Device::~TPROFINET_Device() = default;
+TPROFINET_Device::~TPROFINET_Device()
+{
+    // Submodules, modules, slots, then the document, so nothing outlives
+    // what it was built from.
+    AdoptedSlots.clear();
+    AdoptedModules.clear();
+    AdoptedSubmodules.clear();
+    SubmoduleList.clear();
+    ModulesList.clear();
+    SlotList.clear();
+    UpdateTimeVal.clear();
+    FGSDML.reset();
+}
 
 void TPROFINET_Device::Set_GSDML(std::unique_ptr<TGSDML> doc)
 {

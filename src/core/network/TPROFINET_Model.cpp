@@ -262,40 +262,49 @@ std::string Format_General(double value)
     if (value == 0)
         return "0";
     constexpr int digits = 12;
-    // Round to 12 significant digits first, then decide fixed or scientific
-    // on the rounded value, as the classic general format does.
+    // Round to 12 significant digits first, then decide between fixed and
+    // scientific notation on the rounded value, as the classic general
+    // format does. std::to_chars never looks at the locale.
     char sci[64];
-    auto r = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, digits - 1);
-    std::string s(sci, r.ptr);
+    const auto r =
+        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, digits - 1);
+    const std::string_view s(sci, static_cast<size_t>(r.ptr - sci));
     const size_t e = s.find('e');
-    std::string mant = s.substr(0, e);
-    const int exp = std::stoi(s.substr(e + 1));
-    const bool neg = mant[0] == '-';
-    if (neg)
-        mant.erase(0, 1);
-    std::string digitsOnly;
-    for (char c : mant)
+    const int exp = StrToIntDef(s.substr(e + 1), 0);
+    std::string mant; // significant digits without the point or trailing zeros
+    for (char c : s.substr(0, e))
         if (c != '.')
-            digitsOnly += c;
-    while (digitsOnly.size() > 1 && digitsOnly.back() == '0')
-        digitsOnly.pop_back();
+            mant.push_back(c);
+    while (mant.size() > 1 && mant.back() == '0')
+        mant.pop_back();
+
     std::string out;
+    if (value < 0)
+        out.push_back('-');
     if (exp >= digits || std::fabs(value) < 0.00001) {
-        out = digitsOnly.substr(0, 1);
-        if (digitsOnly.size() > 1)
-            out += "." + digitsOnly.substr(1);
-        out += "E" + std::to_string(exp);
+        out.push_back(mant[0]);
+        if (mant.size() > 1) {
+            out.push_back('.');
+            out.append(mant, 1);
+        }
+        out.push_back('E');
+        out.append(std::to_string(exp));
     } else if (exp < 0) {
-        out = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digitsOnly;
+        out.append("0.");
+        out.append(static_cast<size_t>(-exp - 1), '0');
+        out.append(mant);
     } else {
         const size_t intDigits = static_cast<size_t>(exp) + 1;
-        if (digitsOnly.size() <= intDigits) {
-            out = digitsOnly + std::string(intDigits - digitsOnly.size(), '0');
+        if (mant.size() <= intDigits) {
+            out.append(mant);
+            out.append(intDigits - mant.size(), '0');
         } else {
-            out = digitsOnly.substr(0, intDigits) + "." + digitsOnly.substr(intDigits);
+            out.append(mant, 0, intDigits);
+            out.push_back('.');
+            out.append(mant, intDigits);
         }
     }
-    return neg ? "-" + out : out;
+    return out;
 }
 
 // --- device: slots, timing, working copies ----------------------------------------

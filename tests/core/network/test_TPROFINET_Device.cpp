@@ -346,3 +346,39 @@ TEST(Device_Copies, Working_Copy_Objects_Outlive_The_Window)
     EXPECT_FALSE(dev->Apply_Working_Slots(std::move(again)));
     EXPECT_EQ(s2.SubSlotList[1]->Selected_SubModule->FID, "PORTSUB");
 }
+
+TEST(Device_Build, Timing_Lists_Without_Numbers_And_Shared_Names)
+{
+    // Two access points with the same name: the device is the first, the
+    // default name of station comes from the last. The send clock list has
+    // no usable number, so the default send clock stays.
+    const char* xml = R"(<ISO15745Profile><ProfileHeader/><ProfileBody>
+      <DeviceIdentity VendorID="1" DeviceID="1"/><DeviceFunction><Family MainFamily="M" ProductFamily="P"/></DeviceFunction>
+      <ApplicationProcess><DeviceAccessPointList>
+        <DeviceAccessPointItem ID="A1" PhysicalSlots="0" DNS_CompatibleName="first">
+          <ModuleInfo><Name TextId="T_X"/><InfoText TextId="T_X"/></ModuleInfo><IOConfigData/>
+          <SystemDefinedSubmoduleList>
+            <InterfaceSubmoduleItem ID="IF" SubslotNumber="32768" TextId="T_X">
+              <ApplicationRelations><TimingProperties SendClock="1..4 x" ReductionRatio="abc 8"/></ApplicationRelations>
+            </InterfaceSubmoduleItem>
+          </SystemDefinedSubmoduleList>
+        </DeviceAccessPointItem>
+        <DeviceAccessPointItem ID="A2" PhysicalSlots="0" DNS_CompatibleName="second">
+          <ModuleInfo><Name TextId="T_X"/><InfoText TextId="T_X"/></ModuleInfo><IOConfigData/>
+        </DeviceAccessPointItem>
+      </DeviceAccessPointList>
+      <ExternalTextList><PrimaryLanguage><Text TextId="T_X" Value="Twin"/></PrimaryLanguage></ExternalTextList>
+      </ApplicationProcess></ProfileBody></ISO15745Profile>)";
+    auto doc = std::make_unique<TGSDML>();
+    ASSERT_TRUE(doc->Decode_GSDML_Text(xml)) << doc->Last_Error();
+    TPROFINET_Device dev;
+    dev.FDeviceName = "Twin";
+    dev.Set_GSDML(std::move(doc));
+    dev.ReadInfoFromGSDML();
+    EXPECT_EQ(dev.FNameOfStation, "second");
+    ASSERT_EQ(dev.SlotList.size(), 1u);
+    EXPECT_EQ(dev.SlotList[0]->Selected_Module->FID, "A1");
+    EXPECT_EQ(dev.Values_SendClock, std::vector<int32_t>{32});
+    EXPECT_EQ(dev.Values_ReductionRadio, std::vector<int32_t>{8});
+    EXPECT_EQ(dev.UpdateTimeVal, std::vector<std::string>{"8"});
+}
