@@ -2,7 +2,9 @@
 
 #include "AppContext.h"
 #include "CategoryPanelGroup.h"
+#include "GuiCommon.h"
 #include "MessageBoxes.h"
+#include "TitleBand.h"
 #include "common/Errors.h"
 #include "lang/ULanguage.h"
 
@@ -88,19 +90,9 @@ void TFParGen::FormCreate()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    P_Title = new QFrame(this);
+    Apply_App_Look(this);
+    P_Title = new TTitleBand(this);
     P_Title->setObjectName("P_Title");
-    P_Title->setFixedHeight(64);
-    P_Title->setAutoFillBackground(true);
-    P_Title->setStyleSheet("#P_Title { background: white; border-bottom: 1px solid #c8c8c8; }");
-    L_SW_Code = new QLabel(P_Title);
-    L_SW_Code->setObjectName("L_SW_Code");
-    L_SW_Code->setGeometry(12, 2, 300, 34);
-    L_SW_Code->setStyleSheet("color: grey; font-size: 24px; font-weight: bold;");
-    L_SW_Desc = new QLabel(P_Title);
-    L_SW_Desc->setObjectName("L_SW_Desc");
-    L_SW_Desc->setGeometry(12, 38, 430, 20);
-    L_SW_Desc->setStyleSheet("color: #505050; font-weight: bold;");
     layout->addWidget(P_Title);
 
     CPG = new CategoryPanelGroup(this);
@@ -221,7 +213,7 @@ void TFParGen::FormCreate()
     };
     Key_Controls = controls;
 
-    L_SW_Code->setText(QString::fromStdString(Ctx.State.Software_Code));
+    P_Title->Set_Code(QString::fromStdString(Ctx.State.Software_Code));
     resize(Client_Width, Client_Height);
     setMinimumWidth(Client_Width);
     setMaximumWidth(Client_Width);
@@ -243,7 +235,7 @@ void TFParGen::Order_TAB_Panels()
 void TFParGen::Set_Lang()
 {
     setWindowTitle(Txt(400));
-    L_SW_Desc->setText(Txt(401));
+    P_Title->Set_Desc(Txt(401));
     Btn_OK->setText(Txt(402));
     Btn_Cancel->setText(Txt(403));
     Btn_OK->setToolTip(Txt(404));

@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TTitleBand;
 
 class TFParGen : public QDialog {
     Q_OBJECT
@@ -68,9 +69,7 @@ private:
 
     TApp_Context& Ctx;
 
-    QFrame* P_Title = nullptr;
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
+    TTitleBand* P_Title = nullptr;
     CategoryPanelGroup* CPG = nullptr;
     CategoryPanel* CP_Ethernet_Connection = nullptr;
     CategoryPanel* CP_PROFINET_Master = nullptr;
