@@ -3,6 +3,7 @@
 
 #include "AppContext.h"
 #include "MessageBoxes.h"
+#include "TFQuildoreFirmWare.h"
 #include "TFSoftOptions.h"
 
 #include "lang/ULanguage.h"
@@ -16,9 +17,43 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+
+namespace {
+
+// The program as its entry builds it, as far as this dialog needs: state,
+// texts, the main window (whose creation reads the settings and loads the
+// language) and the options dialog.
+struct Configurator {
+    explicit Configurator(const QString& folder) : State(folder.toStdString())
+    {
+        Main = std::make_unique<TFQuildoreFirmWare>(Ctx);
+        Ctx.Windows.Main = Main.get();
+        Ctx.Windows.SoftOptions = new TFSoftOptions(Ctx, Main.get());
+    }
+    TFSoftOptions* Options() const { return Ctx.Windows.SoftOptions; }
+    // Opens the options dialog from the main window's button and runs `f` in it.
+    void With_Options(std::function<void(TFSoftOptions*)> f)
+    {
+        TFSoftOptions* dialog = Options();
+        QTimer::singleShot(0, dialog, [dialog, f] {
+            QVERIFY(dialog->isVisible());
+            f(dialog);
+        });
+        Main->findChild<QPushButton*>("Btn_Opz")->click();
+    }
+
+    quildor::TApp_State State;
+    quildor::TLang_Table Lang;
+    TApp_Context Ctx{State, Lang, nullptr, {}};
+    std::unique_ptr<TFQuildoreFirmWare> Main;
+};
+
+} // namespace
 
 class Test_Options : public QObject {
     Q_OBJECT
@@ -203,6 +238,64 @@ private slots:
         QTest::mouseClick(Button("Btn_Cancel"), Qt::LeftButton);
         QCOMPARE(State->Enable_Internet, false);
         QCOMPARE(State->Enable_Jump_Field_Tables, false);
+    }
+
+    void timer_runs_only_with_both_options_data()
+    {
+        QTest::addColumn<bool>("internet");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("both") << true << true;
+        QTest::newRow("update without internet") << false << true;
+        QTest::newRow("internet only") << true << false;
+        QTest::newRow("neither") << false << false;
+    }
+    void timer_runs_only_with_both_options()
+    {
+        QFETCH(bool, internet);
+        QFETCH(bool, update);
+        Configurator app(Dir->path() + "/timer");
+        QVERIFY(!app.Main->Timer_Update_Enabled());
+        app.With_Options([&](TFSoftOptions* d) {
+            d->findChild<QCheckBox*>("CB_En_Con")->setChecked(internet);
+            d->findChild<QCheckBox*>("CB_Update")->setChecked(update);
+            d->findChild<QPushButton*>("Btn_OK")->click();
+        });
+        QCOMPARE(app.Main->Timer_Update_Enabled(), internet && update);
+        QCOMPARE(app.State.Enable_Update, update); // stored even while greyed out
+
+        // Turning an option off again stops the timer at once.
+        app.With_Options([](TFSoftOptions* d) {
+            d->findChild<QCheckBox*>("CB_En_Con")->setChecked(false);
+            d->findChild<QPushButton*>("Btn_OK")->click();
+        });
+        QVERIFY(!app.Main->Timer_Update_Enabled());
+    }
+
+    void switching_language_changes_every_window_and_survives_restart()
+    {
+        const QString folder = Dir->path() + "/restart";
+        QDir().mkpath(folder + "/LANGUAGE");
+        QFile lng(folder + "/LANGUAGE/Italiano.lng");
+        QVERIFY(lng.open(QIODevice::WriteOnly));
+        lng.write("STR15 = Nuova configurazione\nSTR312 = Conferma\n");
+        lng.close();
+        {
+            Configurator app(folder);
+            auto* btnNew = app.Main->findChild<QPushButton*>("Btn_New");
+            QCOMPARE(btnNew->text(), QStringLiteral("New Configuration"));
+            app.With_Options([&](TFSoftOptions* d) {
+                QTest::mouseClick(d->findChild<QLabel*>("L_L1"), Qt::LeftButton);
+                // The main window and this dialog changed at once.
+                QCOMPARE(btnNew->text(), QStringLiteral("Nuova configurazione"));
+                QCOMPARE(d->findChild<QPushButton*>("Btn_OK")->text(), QStringLiteral("Conferma"));
+                d->findChild<QPushButton*>("Btn_OK")->click();
+            });
+            QCOMPARE(app.State.Language_Name, std::string("Italiano"));
+        }
+        Configurator again(folder);
+        QCOMPARE(again.State.Language_Name, std::string("Italiano"));
+        QCOMPARE(again.Main->findChild<QPushButton*>("Btn_New")->text(),
+                 QStringLiteral("Nuova configurazione"));
     }
 
 private:
