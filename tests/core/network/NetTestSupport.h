@@ -4,7 +4,7 @@
 // devices built from the fixture GSDML file.
 
 #include "gsdml/TGSDML.h"
-#include "network/PROFINET_Network_File.h"
+#include "network/UPROFINET_Network_Access.h"
 #include "network/TPROFINET_Device.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "network/PROFINET_Network_File.h"
+#include "network/UPROFINET_Network_Access.h"
 
 #include "common/Errors.h"
 #include "common/UComon.h"
