@@ -6,8 +6,12 @@
 #include "TFAbout.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
+#include "TFPROFINETCatalog.h"
 #include "TFQuildoreFirmWare.h"
+#include "TFSoftOptions.h"
+#include "VersionQuery.h"
 
+#include "catalog/UPROFINETCatalog.h"
 #include "lang/ULanguage.h"
 #include "shell/AppState.h"
 
@@ -24,7 +28,10 @@ int main(int argc, char* argv[])
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     quildor::TApp_State state(folderExe);
     quildor::TLang_Table lang;
-    TApp_Context ctx{state, lang, nullptr, {}};
+    // The device catalog, filled by the loader thread the main window starts;
+    // declared before the windows so it outlives them.
+    quildor::TPROFINET_Catalog catalog;
+    TApp_Context ctx{state, lang, &catalog, {}};
 
     // The main window comes first: its creation creates the workspace, reads
     // the settings and loads the language every later window reads. The other
@@ -34,8 +41,10 @@ int main(int argc, char* argv[])
     ctx.Windows.New_Project = new TFNew_Project(ctx, &main);
     ctx.Windows.OpenConf = new TFOpenConf(ctx, &main);
     ctx.Windows.About = new TFAbout(ctx, &main);
-    // Software Options, update window, Set Communication and the device
-    // catalog window follow here in that order.
+    ctx.Windows.SoftOptions = new TFSoftOptions(ctx, &main);
+    main.Check_Version_Hook = [&state] { return Check_Version(state); };
+    // The update window and Set Communication follow here in that order.
+    ctx.Windows.Catalog = new TFPROFINETCatalog(ctx, &main);
 
     main.show();
     return app.exec();
