@@ -105,6 +105,17 @@ private slots:
         QVERIFY(!QFile::exists(File()));
     }
 
+    void languageSwitchRewritesHeadersAndHints()
+    {
+        lang[1918] = "Ethernet-Verbindung";
+        lang[407] = "Erstes Byte";
+        form->Set_Lang();
+        QCOMPARE(form->findChild<CategoryPanel*>("CP_Ethernet_Connection")->caption(),
+                 QString("1. Ethernet-Verbindung"));
+        QCOMPARE(Edit("E_PROFINET_Master_IP1")->toolTip(), QString("Erstes Byte"));
+        lang.Load_Default_Lang();
+    }
+
     void loadsFileAndOkWritesIt()
     {
         Write_File("<Other><PROFINET_Master_IP4>010</PROFINET_Master_IP4>"
