@@ -4,9 +4,11 @@
 
 #include "AppContext.h"
 #include "TFAbout.h"
+#include "TFBoot.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
 #include "TFPROFINETCatalog.h"
+#include "TFParGen.h"
 #include "TFQuildoreFirmWare.h"
 #include "TFSoftOptions.h"
 #include "VersionQuery.h"
@@ -43,7 +45,8 @@ int main(int argc, char* argv[])
     ctx.Windows.About = new TFAbout(ctx, &main);
     ctx.Windows.SoftOptions = new TFSoftOptions(ctx, &main);
     main.Check_Version_Hook = [&state] { return Check_Version(state); };
-    // The update window and Set Communication follow here in that order.
+    ctx.Windows.Boot = new TFBoot(ctx, &main);
+    ctx.Windows.ParGen = new TFParGen(ctx, &main);
     ctx.Windows.Catalog = new TFPROFINETCatalog(ctx, &main);
 
     main.show();
