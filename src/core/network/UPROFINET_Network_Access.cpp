@@ -278,6 +278,36 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
     return result;
 }
 
+std::unique_ptr<TPROFINET_Device> Add_PROFINET_Device(const std::filesystem::path& folderProject,
+                                                      const TGSDML& catalogDocument,
+                                                      const std::string& Selected_Device_ID,
+                                                      const std::string& Selected_Device,
+                                                      const std::string& Selected_CategoryRef)
+{
+    const std::filesystem::path gsdmlFolder = folderProject / "GSDML";
+    const std::string name = catalogDocument.FGSDML_FileName;
+    std::error_code ec;
+    std::filesystem::create_directories(gsdmlFolder, ec);
+    // The copy's outcome is not checked: when it fails, an earlier copy of
+    // the same name (if any) is what the device is built from.
+    if (const auto content = Read_File(std::filesystem::path(catalogDocument.FGSDML_Path) / name)) {
+        try {
+            Write_File_Atomic(gsdmlFolder / name, *content);
+        } catch (const QuildorError&) {
+        }
+    }
+    auto doc = std::make_unique<TGSDML>();
+    if (!doc->Decode_GSDML(Path_Text(gsdmlFolder) + "/", name))
+        return nullptr;
+    auto dev = std::make_unique<TPROFINET_Device>();
+    dev->FDeviceNameID = Selected_Device_ID;
+    dev->FDeviceName = Selected_Device;
+    dev->FDeviceCategoryRef = Selected_CategoryRef;
+    dev->Set_GSDML(std::move(doc));
+    dev->ReadInfoFromGSDML();
+    return dev;
+}
+
 std::string PROFINET_Network_Text(const TPROFINET_Device_List& devices, const std::string& swVersion)
 {
     pugi::xml_document xml;

@@ -56,6 +56,17 @@ void Save_PROFINET_Netword_Project(const TPROFINET_Device_List& devices,
                                    const std::filesystem::path& networkFile,
                                    const std::string& swVersion = "1.007");
 
+// Adding a device chosen in the catalog: copies the catalog document's file
+// into the project's GSDML folder (replacing an earlier copy; a copy that
+// fails leaves the earlier one in use), decodes the copy and builds the
+// device for the chosen access point. Null when the copy does not decode;
+// throws XmlParseError when it is not well-formed.
+std::unique_ptr<TPROFINET_Device> Add_PROFINET_Device(const std::filesystem::path& folderProject,
+                                                      const TGSDML& catalogDocument,
+                                                      const std::string& Selected_Device_ID,
+                                                      const std::string& Selected_Device,
+                                                      const std::string& Selected_CategoryRef);
+
 // The GSDML file name under which the device is stored ("" without document).
 std::string Device_GSDML_FileName(const TPROFINET_Device& device);
 

@@ -4,8 +4,8 @@
 // devices built from the fixture GSDML file.
 
 #include "gsdml/TGSDML.h"
-#include "network/UPROFINET_Network_Access.h"
 #include "network/TPROFINET_Device.h"
+#include "network/UPROFINET_Network_Access.h"
 
 #include <gtest/gtest.h>
 

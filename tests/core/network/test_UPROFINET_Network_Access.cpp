@@ -311,3 +311,29 @@ TEST_F(Network_File, Failed_Write_Is_Reported_And_Keeps_The_Old_File)
     EXPECT_THROW(Save_PROFINET_Netword_Project(list, project.Folder / "missing" / "net.xml"), QuildorError);
     EXPECT_EQ(Read_File(project.Network_File()).value_or(""), before);
 }
+
+TEST(Add_Device, Copies_The_File_And_Builds_The_Chosen_Access_Point)
+{
+    Temp_Project project;
+    std::filesystem::remove_all(project.GSDML_Folder()); // made by the add
+    auto catalogDoc = Decode(Fixture_Dir() / kFixtureName);
+    auto dev = Add_PROFINET_Device(project.Folder, *catalogDoc, "T_DAP2", "Test DAP Two", "");
+    ASSERT_NE(dev, nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(project.GSDML_Folder() / kFixtureName));
+    EXPECT_EQ(dev->FNameOfStation, "dap-two");
+    EXPECT_EQ(dev->SlotList.size(), 2u);
+    EXPECT_EQ(dev->FIPAddress, "");
+    EXPECT_EQ(dev->FUpdateTime, 0);
+    EXPECT_EQ(dev->FAnswerTime, 0);
+    EXPECT_FALSE(dev->FNewSessionSPI);
+    EXPECT_EQ(Device_GSDML_FileName(*dev), kFixtureName);
+
+    // A catalog file whose copy turns out not to decode adds nothing; the
+    // copy stays.
+    Write_File_Atomic(project.Folder / "GSDML-plain.xml", "<Other/>");
+    TGSDML fake;
+    fake.FGSDML_Path = project.Folder.string() + "/";
+    fake.FGSDML_FileName = "GSDML-plain.xml";
+    EXPECT_EQ(Add_PROFINET_Device(project.Folder, fake, "", "x", ""), nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(project.GSDML_Folder() / "GSDML-plain.xml"));
+}
