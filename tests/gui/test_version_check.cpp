@@ -3,6 +3,7 @@
 // manual check.
 
 #include "AppContext.h"
+#include "TFQuildoreFirmWare.h"
 #include "TFSoftOptions.h"
 #include "VersionQuery.h"
 
@@ -161,6 +162,28 @@ private slots:
         dialog.hide();
         dialog.show();
         QVERIFY(link->isHidden());
+    }
+
+    void main_window_tick_shows_or_hides_its_link()
+    {
+        quildor::TLang_Table lang;
+        TApp_Context ctx{*State, lang, nullptr, {}};
+        TFQuildoreFirmWare main(ctx); // reads no settings file: both options off
+        ctx.Windows.Main = &main;
+        State->Server_Base = Server->Base().toStdString(); // the start-up left it alone; make sure
+        main.Check_Version_Hook = [this] { return Check_Version(*State); };
+        auto* link = main.findChild<QLabel*>("LL_Update");
+        QVERIFY(link);
+
+        Server->Response = Http("200 OK", "VER. 1.008");
+        main.Timer_UpdateTimer();
+        QVERIFY(!link->isHidden());
+        QVERIFY(link->text().contains(Server->Base() + "/Home/download/download.asp#HDK5R21"));
+
+        Server->Response = Http("503 Service Unavailable", "");
+        main.Timer_UpdateTimer();
+        QVERIFY(link->isHidden());
+        QCOMPARE(Server->Requests.size(), 2);
     }
 
 private:
