@@ -257,8 +257,8 @@ public:
     std::vector<std::unique_ptr<TPROFINET_Slot>> Make_Working_Slots() const;
     // Applies a working copy after OK: per slot the chosen module and copies
     // of the working subslots. Nothing is applied unless the counts match and
-    // the device has slots. The working slots are adopted either way when
-    // applied, so every object they hold stays valid with the device.
+    // the device has slots. When applied, the device adopts the working
+    // slots, so every object they hold stays valid as long as the device.
     bool Apply_Working_Slots(std::vector<std::unique_ptr<TPROFINET_Slot>> working);
 
     TPROFINET_Slot* Adopt_Slot(std::unique_ptr<TPROFINET_Slot> slot);
