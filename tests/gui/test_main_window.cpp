@@ -1,0 +1,421 @@
+// The main window and its Step 1 dialogs, driven as a user would, on a
+// workspace in a temporary folder.
+
+#include "AppContext.h"
+#include "GuiCommon.h"
+#include "MessageBoxes.h"
+#include "TFAbout.h"
+#include "TFNew_Project.h"
+#include "TFOpenConf.h"
+#include "TFQuildoreFirmWare.h"
+
+#include "common/Errors.h"
+#include "common/UComon.h"
+#include "lang/ULanguage.h"
+#include "shell/AppState.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Message {
+    MsgKind kind;
+    QString text;
+};
+
+// One configurator on a fresh executable folder: state, texts, main window
+// and the Step 1 dialogs, created as the program entry creates them.
+struct Configurator {
+    explicit Configurator(const QString& folder, const std::string& settings = {})
+        : Dir(folder.toStdString()), State(Dir)
+    {
+        if (!settings.empty())
+            quildor::Write_File_Atomic(Dir / "Quildor.xml", settings);
+        Main = std::make_unique<TFQuildoreFirmWare>(Ctx);
+        Ctx.Windows.Main = Main.get();
+        Ctx.Windows.New_Project = new TFNew_Project(Ctx, Main.get());
+        Ctx.Windows.OpenConf = new TFOpenConf(Ctx, Main.get());
+        Ctx.Windows.About = new TFAbout(Ctx, Main.get());
+    }
+    template <class T> T* Get(const char* name) const
+    {
+        return Main->findChild<T*>(QString::fromLatin1(name));
+    }
+    void Click(const char* button) const { Get<QPushButton>(button)->click(); }
+    QString Text(const char* label) const { return Get<QLabel>(label)->text(); }
+    QString Lang(int i) const { return QString::fromStdString(Lang_Table[i]); }
+
+    fs::path Dir;
+    quildor::TApp_State State;
+    quildor::TLang_Table Lang_Table;
+    TApp_Context Ctx{State, Lang_Table, nullptr, {}};
+    std::unique_ptr<TFQuildoreFirmWare> Main;
+};
+
+// Runs `f` on the modal dialog once its event loop is running. A dialog that
+// `f` leaves open (a failed check returns early) is cancelled, so a failure
+// never hangs the test.
+void When_Shown(QDialog* dialog, std::function<void()> f)
+{
+    QTimer::singleShot(0, dialog, [dialog, f] {
+        if (dialog->isVisible())
+            f();
+        else
+            QTest::qFail("dialog not shown", __FILE__, __LINE__);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Messages.clear();
+        Links.clear();
+        Set_Message_Hook([this](MsgKind kind, const QString& text) {
+            Messages.push_back({kind, text});
+            return QMessageBox::Ok;
+        });
+        Set_Link_Hook([this](const QUrl& url) { Links.push_back(url); });
+        QVERIFY(Tmp.emplace().isValid());
+    }
+    void cleanup()
+    {
+        Set_Message_Hook({});
+        Set_Link_Hook({});
+        Tmp.reset();
+    }
+
+    void firstStartInEmptyFolder()
+    {
+        {
+            Configurator c(Tmp->path());
+            for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE", "PROFINET_Catalog"})
+                QVERIFY2(fs::is_directory(c.Dir / f), f);
+            QVERIFY(!c.State.Project_Active());
+            QCOMPARE(c.Text("L_Name_Conf"), c.Lang(9));
+            QCOMPARE(c.Text("L_Name_Conf_L2"), c.Lang(10));
+            QCOMPARE(c.Main->windowTitle(), QString::fromStdString(c.State.Main_Title));
+            QCOMPARE(c.Main->size(), QSize(694, 396));
+            QCOMPARE(c.Text("L_SW_Code"), QStringLiteral("SWK5R21"));
+            QVERIFY(!c.Main->Timer_Update_Enabled());
+            // The indicator shows from creation on.
+            QVERIFY(c.Main->Loading_Visible());
+            c.Main->show();
+            QTRY_VERIFY(!c.Main->Loading_Visible());
+            QVERIFY(!fs::exists(c.Dir / "Quildor.xml"));
+            c.Click("Btn_Close");
+            QVERIFY(!c.Main->isVisible());
+        }
+        const std::string saved =
+            quildor::Read_File(fs::path(Tmp->path().toStdString()) / "Quildor.xml").value_or("");
+        QVERIFY(saved.find("<projectname></projectname>") != std::string::npos ||
+                saved.find("<projectname />") != std::string::npos ||
+                saved.find("<projectname/>") != std::string::npos);
+        for (const char* part : {"<ipaddress>192.168.2.205</ipaddress>", "<language>English</language>",
+                                 "<enable_internet>0</enable_internet>", "<enable_update>0</enable_update>",
+                                 "<enable_jump_field_tables>0</enable_jump_field_tables>",
+                                 "<Double_Click_Auto_Size>0</Double_Click_Auto_Size>"})
+            QVERIFY2(saved.find(part) != std::string::npos, part);
+        QVERIFY(Messages.empty());
+    }
+
+    void stepsWithoutProjectGiveText18()
+    {
+        Configurator c(Tmp->path());
+        int compiled = 0;
+        c.Main->Compile_Hook = [&] {
+            ++compiled;
+            return true;
+        };
+        c.Main->Hide_Loading();
+        for (const char* step : {"Btn_Prm_Gen", "Btn_PROFINET_Master_Access", "Btn_CreateBin"}) {
+            Messages.clear();
+            c.Click(step);
+            QCOMPARE(Messages.size(), size_t(1));
+            QCOMPARE(Messages[0].kind, MsgKind::Error);
+            QCOMPARE(Messages[0].text, c.Lang(18));
+        }
+        QCOMPARE(compiled, 0);
+        QVERIFY(!c.State.Project_Active());
+    }
+
+    void step3WhileCatalogLoadsGivesText27()
+    {
+        fs::create_directories(fs::path(Tmp->path().toStdString()) / "PROJECTS" / "Line1");
+        Configurator c(
+            Tmp->path(),
+            "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>");
+        QVERIFY(c.State.Project_Active());
+        QCOMPARE(c.Text("L_Name_Conf"), c.Lang(11));
+        QCOMPARE(c.Text("L_Name_Conf_L2"), QStringLiteral("Line1"));
+
+        c.Main->Show_Loading();
+        c.Click("Btn_PROFINET_Master_Access");
+        QCOMPARE(Messages.size(), size_t(1));
+        QCOMPARE(Messages[0].kind, MsgKind::Information);
+        QCOMPARE(Messages[0].text, c.Lang(27));
+
+        Messages.clear();
+        c.Main->Hide_Loading();
+        QVERIFY(!c.Main->Loading_Visible());
+        c.Click("Btn_PROFINET_Master_Access");
+        QVERIFY(Messages.empty());
+    }
+
+    void newProjectWithEnterShowsItsName()
+    {
+        Configurator c(Tmp->path());
+        fs::create_directories(c.Dir / "PROJECTS" / "Taken");
+        auto* dlg = c.Ctx.Windows.New_Project;
+        auto* edit = dlg->findChild<QLineEdit*>("E_New_Proj");
+        edit->setText("left over");
+        When_Shown(dlg, [&] {
+            // Emptied and focused on show.
+            QCOMPARE(edit->text(), QString());
+            QCOMPARE(dlg->focusWidget(), edit);
+            QTest::keyClicks(edit, "Taken");
+            QTest::keyClick(edit, Qt::Key_Return);
+            QVERIFY(dlg->isVisible()); // stays open after message 106
+            edit->setText("Line 2");
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        c.Click("Btn_New");
+        QCOMPARE(Messages.size(), size_t(1));
+        QCOMPARE(Messages[0].text, c.Lang(106));
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(c.State.Project_Name, std::string("Line 2"));
+        QVERIFY(fs::is_directory(c.Dir / "PROJECTS" / "Line 2" / "bin"));
+        QCOMPARE(c.Text("L_Name_Conf"), c.Lang(11));
+        QCOMPARE(c.Text("L_Name_Conf_L2"), QStringLiteral("Line 2"));
+    }
+
+    void newProjectCancelChangesNothing()
+    {
+        Configurator c(Tmp->path());
+        auto* dlg = c.Ctx.Windows.New_Project;
+        When_Shown(dlg, [&] {
+            QTest::keyClicks(dlg->findChild<QLineEdit*>("E_New_Proj"), "Never");
+            dlg->findChild<QPushButton*>("Btn_Cancel")->click();
+        });
+        c.Click("Btn_New");
+        QVERIFY(!c.State.Project_Active());
+        QVERIFY(!fs::exists(c.Dir / "PROJECTS" / "Never"));
+        QCOMPARE(c.Text("L_Name_Conf"), c.Lang(9));
+    }
+
+    void openPreselectsIgnoringCase()
+    {
+        Configurator c(Tmp->path());
+        for (const char* d : {"Beta", "ALPHA", "Gamma"})
+            fs::create_directories(c.Dir / "PROJECTS" / d);
+        // Active "Alpha" while the folder is listed as ALPHA, as on a file
+        // system that ignores case.
+        c.State.Project_Name = "Alpha";
+        c.State.Folder_Project = c.State.Folder_Projects + "/Alpha";
+        auto* dlg = c.Ctx.Windows.OpenConf;
+        When_Shown(dlg, [&] {
+            auto* list = dlg->findChild<QListWidget*>("ListBox1");
+            QCOMPARE(list->count(), 3);
+            QCOMPARE(list->currentItem()->text(), QStringLiteral("ALPHA"));
+            QCOMPARE(dlg->Name_Conf, std::string("ALPHA"));
+            // The list grows with the window.
+            const QSize before = list->size();
+            dlg->resize(dlg->width() + 100, dlg->height() + 80);
+            QTRY_VERIFY(list->width() >= before.width() + 100 && list->height() >= before.height() + 80);
+            dlg->findChild<QPushButton*>("Btn_OK")->click();
+        });
+        c.Click("Btn_Open");
+        QCOMPARE(c.State.Project_Name, std::string("ALPHA"));
+        QCOMPARE(fs::path(c.State.Folder_Project), c.Dir / "PROJECTS" / "ALPHA");
+        QCOMPARE(fs::path(c.State.File_ParGen), c.Dir / "PROJECTS" / "ALPHA" / "ParGen.xml");
+        QCOMPARE(c.Text("L_Name_Conf_L2"), QStringLiteral("ALPHA"));
+    }
+
+    void openWithEmptyListLeavesNoProject()
+    {
+        fs::create_directories(fs::path(Tmp->path().toStdString()) / "PROJECTS" / "Old");
+        Configurator c(Tmp->path(),
+                       "<Conf_Settings><lastproj><projectname>Old</projectname></lastproj></Conf_Settings>");
+        fs::remove_all(c.Dir / "PROJECTS" / "Old");
+        auto* dlg = c.Ctx.Windows.OpenConf;
+        When_Shown(dlg, [&] {
+            QCOMPARE(dlg->findChild<QListWidget*>("ListBox1")->count(), 0);
+            dlg->findChild<QPushButton*>("Btn_OK")->click();
+        });
+        c.Click("Btn_Open");
+        QVERIFY(!c.State.Project_Active());
+        QCOMPARE(c.State.Project_Name, std::string());
+        QCOMPARE(c.Text("L_Name_Conf"), c.Lang(9));
+        QCOMPARE(c.Text("L_Name_Conf_L2"), c.Lang(10));
+    }
+
+    void languageChangeRewritesTextsAndKeepsProject()
+    {
+        fs::create_directories(fs::path(Tmp->path().toStdString()) / "PROJECTS" / "Line1");
+        Configurator c(
+            Tmp->path(),
+            "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>");
+        quildor::Write_File_Atomic(c.Dir / "LANGUAGE" / "Testish.lng",
+                                   "STR11 = \xC2\xB6Offen : \xC2\xB6\nSTR15 = Neu\nSTR3 = Schritt 3\n"
+                                   "STR100 = Neue Konfiguration\nSTR203 = Jawohl\n");
+        const QString englishOpen = c.Get<QPushButton>("Btn_Open")->text();
+        c.State.Language_Name = "Testish";
+        QVERIFY(quildor::Load_Language(c.Lang_Table, c.State.Folder_Language, c.State.Language_Name));
+        c.Main->Change_Language();
+        QCOMPARE(c.Get<QPushButton>("Btn_New")->text(), QStringLiteral("Neu"));
+        QCOMPARE(c.Text("L_Step_3"), QStringLiteral("Schritt 3"));
+        QCOMPARE(c.Get<QPushButton>("Btn_Open")->text(), englishOpen);
+        QCOMPARE(c.Text("L_Name_Conf"), QStringLiteral("Offen : "));
+        QCOMPARE(c.Text("L_Name_Conf_L2"), QStringLiteral("Line1"));
+        QCOMPARE(c.Ctx.Windows.New_Project->windowTitle(), QStringLiteral("Neue Konfiguration"));
+        QCOMPARE(c.Ctx.Windows.OpenConf->findChild<QPushButton*>("Btn_OK")->text(), QStringLiteral("Jawohl"));
+    }
+
+    void startProgramWaitsForTheProgram()
+    {
+        Configurator c(Tmp->path());
+        const QString script = Tmp->filePath("job.sh");
+        const QString out = Tmp->filePath("out.txt");
+        Write_Script(script, "#!/bin/sh\nsleep 0.3\necho \"$1\" > \"" + out + "\"\nexit 3\n");
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(c.Main->Start_Program(script, "hello", false));
+        QVERIFY(t.elapsed() >= 300);
+        QVERIFY(t.elapsed() < 10000);
+        QCOMPARE(QString::fromStdString(quildor::Read_File(out.toStdString()).value_or("")), "hello\n");
+        QVERIFY(Messages.empty());
+        QVERIFY(c.Main->findChildren<QProcess*>().isEmpty());
+    }
+
+    void startProgramStopsWaitingAtTheLimit()
+    {
+        Configurator c(Tmp->path());
+        const QString script = Tmp->filePath("slow.sh");
+        Write_Script(script, "#!/bin/sh\nsleep 20\n");
+        c.Main->Start_Program_Limit_Ms = 300;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(c.Main->Start_Program(script, QString(), false));
+        QVERIFY(t.elapsed() >= 300);
+        QVERIFY(t.elapsed() < 5000);
+        // The program keeps running after the wait.
+        const auto running = c.Main->findChildren<QProcess*>();
+        QCOMPARE(running.size(), 1);
+        QCOMPARE(running[0]->state(), QProcess::Running);
+        running[0]->kill();
+        running[0]->waitForFinished();
+    }
+
+    void startProgramNamesAMissingProgram()
+    {
+        Configurator c(Tmp->path());
+        const QString missing = Tmp->filePath("Ethernet_Update.exe");
+        QVERIFY(!c.Main->Start_Program(missing, QString(), false));
+        QCOMPARE(Messages.size(), size_t(1));
+        QCOMPARE(Messages[0].kind, MsgKind::Error);
+        QCOMPARE(Messages[0].text, c.Lang(28) + missing);
+        QVERIFY(Messages[0].text.startsWith(QStringLiteral("Unable to start the program: ")));
+    }
+
+    void updateDeviceStopsOnACompileError()
+    {
+        fs::create_directories(fs::path(Tmp->path().toStdString()) / "PROJECTS" / "Line1");
+        Configurator c(
+            Tmp->path(),
+            "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>");
+        int compiled = 0;
+        c.Main->Compile_Hook = [&]() -> bool {
+            ++compiled;
+            throw quildor::QuildorError("ParGen.xml is not well-formed");
+        };
+        c.Click("Btn_CreateBin");
+        QCOMPARE(compiled, 1);
+        QCOMPARE(Messages.size(), size_t(1));
+        QCOMPARE(Messages[0].kind, MsgKind::Error);
+        QCOMPARE(Messages[0].text, QStringLiteral("ParGen.xml is not well-formed"));
+    }
+
+    void newVersionTimerAndLinks()
+    {
+        Configurator c(Tmp->path(), "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                                    "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
+        auto* timer = c.Main->findChild<QTimer*>("Timer_Update");
+        QVERIFY(c.Main->Timer_Update_Enabled());
+        QCOMPARE(timer->interval(), 60000);
+
+        bool newer = true;
+        c.Main->Check_Version_Hook = [&] { return newer; };
+        c.Main->Timer_UpdateTimer();
+        auto* link = c.Get<QLabel>("LL_Update");
+        QVERIFY(!link->isHidden());
+        QVERIFY(link->text().contains(c.Lang(19)));
+        QVERIFY(link->text().contains("/Home/download/download.asp#HDK5R21"));
+        QCOMPARE(timer->interval(), 7200000);
+        QVERIFY(timer->isActive());
+
+        emit link->linkActivated("http://www.tolvin.example/Home/download/download.asp#HDK5R21");
+        QCOMPARE(Links.size(), size_t(1));
+
+        newer = false;
+        c.Main->Timer_UpdateTimer();
+        QVERIFY(link->isHidden());
+
+        c.Main->Enable_Timer_Update(false);
+        QVERIFY(!c.Main->Timer_Update_Enabled());
+
+        QTest::mouseClick(c.Get<TClickLabel>("L_Tolvin"), Qt::LeftButton);
+        QCOMPARE(Links.size(), size_t(2));
+        QVERIFY(Links[1].toString().endsWith("/HOME/default.asp?frompg=SWK5R21"));
+    }
+
+    void aboutShowsTheIdentity()
+    {
+        Configurator c(Tmp->path());
+        auto* about = c.Ctx.Windows.About;
+        When_Shown(about, [&] {
+            QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
+            QCOMPARE(about->size(), QSize(425, 148));
+            QCOMPARE(about->findChild<QLabel*>("Label9")->text(), QStringLiteral("SWK5R21"));
+            QCOMPARE(about->findChild<QLabel*>("Label10")->text(), QStringLiteral("1.007"));
+            QCOMPARE(about->findChild<QLabel*>("Label12")->text(), QStringLiteral("MNK5R21"));
+            QTest::mouseClick(about->findChild<TClickLabel*>("Label4"), Qt::LeftButton);
+            about->findChild<QPushButton*>("LbButton1")->click();
+        });
+        c.Click("Btn_Info");
+        QCOMPARE(Links.size(), size_t(1));
+        QVERIFY(Links[0].toString().endsWith("/HOME/default.asp?frompg=SWK5R21"));
+    }
+
+private:
+    static void Write_Script(const QString& path, const QString& text)
+    {
+        quildor::Write_File_Atomic(path.toStdString(), text.toStdString());
+        fs::permissions(path.toStdString(), fs::perms::owner_all, fs::perm_options::add);
+    }
+
+    std::optional<QTemporaryDir> Tmp;
+    std::vector<Message> Messages;
+    std::vector<QUrl> Links;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
