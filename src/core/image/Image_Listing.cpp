@@ -119,9 +119,14 @@ std::string List_Record(const TImage_Reader& r, uint32_t a)
 {
     const uint8_t* h = r.At(a, 14);
     const uint32_t len = Get_LE32(h);
-    return Format("    0x%08X  API 0x%X  slot %u  subslot 0x%04X  index %u  length %u:", a, Get_LE32(h + 4),
-                  Get_LE16(h + 8), Get_LE16(h + 10), Get_LE16(h + 12), len) +
-           (len ? " " + Hex_Bytes(r.At(a + 14, len), len) : "") + "\n";
+    std::string s = Format("    0x%08X  API 0x%X  slot %u  subslot 0x%04X  index %u  length %u:", a,
+                           Get_LE32(h + 4), Get_LE16(h + 8), Get_LE16(h + 10), Get_LE16(h + 12), len);
+    if (len) {
+        s += ' ';
+        s += Hex_Bytes(r.At(a + 14, len), len);
+    }
+    s += '\n';
+    return s;
 }
 
 std::string List_Data_Descriptions(const uint8_t*& p, const uint8_t* end, uint16_t properties)
