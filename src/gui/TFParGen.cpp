@@ -212,6 +212,10 @@ void TFParGen::FormCreate()
         E_EtherNetIP_NByte_Out,
     };
     Key_Controls = controls;
+    // The buttons come after the last field, not before the first.
+    CPG->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(E_EtherNetIP_NByte_Out, Btn_OK);
+    setTabOrder(Btn_OK, Btn_Cancel);
 
     P_Title->Set_Code(QString::fromStdString(Ctx.State.Software_Code));
     resize(Client_Width, Client_Height);
@@ -332,6 +336,8 @@ void TFParGen::FormShow()
     Set_Params(p);
     Is_Change = false;
     Move_GroupBoxs();
+    if (!CP_Ethernet_Connection->isCollapsed())
+        E_EthConn_Device_Name->setFocus();
 }
 
 void TFParGen::RePosition_Object_Ethernet_Connection()

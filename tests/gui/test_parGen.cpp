@@ -256,6 +256,11 @@ private slots:
             {"E_EtherNetIP_IP1", "E_EtherNetIP_IP1"},
             {"E_EtherNetIP_GAT3", "E_EtherNetIP_GAT3"},
         };
+        // The first field has the focus, and the buttons come after the last field.
+        QVERIFY(Edit("E_EthConn_Device_Name")->hasFocus());
+        Edit("E_EtherNetIP_NByte_Out")->setFocus();
+        QTest::keyClick(Edit("E_EtherNetIP_NByte_Out"), Qt::Key_Tab);
+        QVERIFY(form->findChild<QPushButton*>("Btn_OK")->hasFocus());
         for (const auto& c : cases) {
             QLineEdit* from = Edit(c.from);
             from->setFocus();
