@@ -16,6 +16,7 @@
 #include <malloc.h>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -60,6 +61,16 @@ bool Make_Catalog(std::size_t megabytes)
     return true;
 }
 
+// CPU seconds of every thread of the process so far: on a shared machine the
+// wall time of one run says little, the work done says more.
+double Process_Cpu_Seconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return sec(ru.ru_utime) + sec(ru.ru_stime);
+}
+
 std::size_t Heap_In_Use()
 {
     const struct mallinfo2 mi = mallinfo2();
@@ -72,11 +83,13 @@ void BM_Load_Catalog(benchmark::State& state)
     std::size_t heldBytes = 0;
     std::size_t filed = 0;
     std::size_t problems = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
         const std::size_t before = Heap_In_Use();
         auto catalog = std::make_unique<TPROFINET_Catalog>();
+        const double cpuBefore = Process_Cpu_Seconds();
         state.ResumeTiming();
 
         TCat_Load_Options options;
@@ -84,6 +97,7 @@ void BM_Load_Catalog(benchmark::State& state)
         Load_Catalog_Folder(*catalog, Catalog_Folder, options);
 
         state.PauseTiming();
+        cpu += Process_Cpu_Seconds() - cpuBefore;
         heldBytes = Heap_In_Use() - before;
         filed = catalog->Count();
         problems = catalog->Problem_List.size();
@@ -91,6 +105,7 @@ void BM_Load_Catalog(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Catalog_Bytes));
+    state.counters["process_cpu_s"] = cpu / static_cast<double>(state.iterations());
     state.counters["files"] = static_cast<double>(Catalog_Files_Count);
     state.counters["filed"] = static_cast<double>(filed);
     state.counters["problems"] = static_cast<double>(problems);

@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -141,7 +142,6 @@ TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : QDial
     catalogLayout->addWidget(L_Problems);
     LB_Problems = new QListWidget(PCatalog);
     LB_Problems->setObjectName("LB_Problems");
-    LB_Problems->setMaximumHeight(90);
     catalogLayout->addWidget(LB_Problems);
     layout->addWidget(PCatalog, 1);
 
@@ -298,6 +298,12 @@ void TFPROFINETCatalog::Fill_Problems()
     const bool any = LB_Problems->count() > 0;
     L_Problems->setVisible(any);
     LB_Problems->setVisible(any);
+    if (any) {
+        // As tall as its lines, up to four; the tree keeps the room.
+        const int rows = std::min(LB_Problems->count(), 4);
+        LB_Problems->setFixedHeight(rows * LB_Problems->sizeHintForRow(0) + 2 * LB_Problems->frameWidth() +
+                                    2);
+    }
 }
 
 void TFPROFINETCatalog::TW_CatalogClick()

@@ -43,7 +43,7 @@ std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder,
         problem.Detail = std::string(doc->Last_Error());
     } catch (const XmlParseError& e) {
         problem.Kind = TCat_Problem_Kind::Not_Well_Formed;
-        problem.Detail = e.parserMessage() + " (byte " + std::to_string(e.offset()) + ")";
+        problem.Detail = e.parserMessage() + " at byte " + std::to_string(e.offset());
     } catch (const std::exception& e) {
         problem.Detail = e.what();
     } catch (...) {
