@@ -27,8 +27,9 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         const pugi::xml_node node = devices[d];
         const std::string_view fileName = node.attribute("GSDML_FileName").value();
         const std::string_view deviceName = node.attribute("DeviceName").value();
-        n.Device_Label[d] = std::string(deviceName);
-        if (deviceName.empty() || fileName.empty())
+        // The copies live in the GSDML folder itself; a name with a folder in
+        // it names no copy.
+        if (deviceName.empty() || fileName.empty() || fileName.find('/') != std::string_view::npos)
             continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(folderGsdml / fileName, ec))

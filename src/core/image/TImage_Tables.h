@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace quildor {
@@ -138,10 +137,8 @@ struct TNetwork_Section {
     std::array<TDevice_wr_Data, Max_Network_Devices> Device_wr_Data;
     std::array<TDevice_ESMB, Max_Network_Devices> Device_ESMB;
     std::array<TDevice_IOCR, Max_Network_Devices> Device_IOCR;
-    // Not part of the image: which rules were compiled and the device names
-    // they came from, for the readable listing.
+    // Not part of the image: which rules were compiled.
     std::array<bool, Max_Network_Devices> Compiled{};
-    std::array<std::string, Max_Network_Devices> Device_Label;
 };
 
 } // namespace quildor

@@ -150,10 +150,10 @@ TEST_F(ProjectDir, DevicesThatAreSkippedKeepTheirNumber)
     Copy_Gsdml();
     Write_Text(dir / "GSDML" / "GSDML-not-a-device.xml", "<ISO15745Profile/>");
     Network(Device() + Device("GSDML-missing.xml") + Device() + Device(Gsdml_Name, "") + Device("") +
-            Device("GSDML-not-a-device.xml") + Device());
+            Device("GSDML-not-a-device.xml") + Device() + Device("../GSDML/" + std::string(Gsdml_Name)));
     const auto image = Compile();
     EXPECT_EQ(image.Device_Count, 3);
-    const std::array<bool, 10> compiled{true, false, true, false, false, false, true};
+    const std::array<bool, 10> compiled{true, false, true, false, false, false, true, false};
     EXPECT_EQ(image.Network.Compiled, compiled);
     EXPECT_TRUE(image.Network.Rules[1].Pos_In_Arr.empty());
     EXPECT_EQ(image.Network.Rules[1].IP_Address, (std::array<uint8_t, 4>{0, 0, 0, 0}));
