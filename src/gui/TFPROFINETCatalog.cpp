@@ -264,6 +264,14 @@ void TFPROFINETCatalog::E_SearchChange()
                 }
     for (int i = 0; i < TW_Catalog->topLevelItemCount(); ++i)
         Show_Matching_Groups(TW_Catalog->topLevelItem(i), filtering);
+    // A device the filter hides is no longer a choice.
+    if (QTreeWidgetItem* current = TW_Catalog->currentItem()) {
+        for (QTreeWidgetItem* i = current; i; i = i->parent())
+            if (i->isHidden()) {
+                TW_Catalog->setCurrentItem(nullptr);
+                break;
+            }
+    }
 }
 
 void TFPROFINETCatalog::Fill_Problems()

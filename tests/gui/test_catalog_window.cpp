@@ -215,8 +215,11 @@ private slots:
         QVERIFY(Tree_Text(tree).contains("Plain Head"));
         QVERIFY(Tree_Text(tree).contains("Head Station"));
         QVERIFY(!Tree_Text(tree).contains("Fast Station"));
-        search->setText("no such device");
+        tree->setCurrentItem(Find_Item(tree, "Plain Head (GSDML-grouped.xml)"));
+        QCOMPARE(w->Selected_Device_ID, std::string("T_Plain"));
+        search->setText("no such device"); // hides the chosen device: no choice left
         QCOMPARE(Tree_Text(tree), QString());
+        QVERIFY(!w->Selected_GSDML);
         search->clear(); // back to the full tree, collapsed
         QCOMPARE(Tree_Text(tree), full);
     }
