@@ -10,19 +10,21 @@ namespace quildor {
 
 bool TBitDataItem::Read_BitDataItem(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "BitOffset", FBitOffset);
-    Read_Text(node, "TextId", FTextId, ctx);
+    const Attrs at(node);
+    Read_Int(at, "BitOffset", FBitOffset);
+    Read_Text(at, "TextId", FTextId, ctx);
     return true;
 }
 
 bool TDataItem::Read_DataItem(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "DataType", FDataType, ctx);
-    Read_Int(node, "Length", FLength);
-    Read_Flag(node, "UseAsBits", FUseAsBits);
-    Read_Flag(node, "Subordinate", FSubordinate);
-    Read_Text(node, "TextId", FTextId, ctx);
-    return Read_List(BitDataItemList, node, "BitDataItem", ctx, &TBitDataItem::Read_BitDataItem);
+    const Attrs at(node);
+    Read_Text(at, "DataType", FDataType, ctx);
+    Read_Int(at, "Length", FLength);
+    Read_Flag(at, "UseAsBits", FUseAsBits);
+    Read_Flag(at, "Subordinate", FSubordinate);
+    Read_Text(at, "TextId", FTextId, ctx);
+    return Read_List<&TBitDataItem::Read_BitDataItem>(BitDataItemList, node, "BitDataItem", ctx);
 }
 
 namespace {
@@ -93,16 +95,18 @@ int32_t TDataItem::GetLenData() const
 
 bool TData::Read_Data(pugi::xml_node node, ReadContext&)
 {
-    Read_Int(node, "BitOffset", FBitOffset);
-    Read_Int(node, "BitLength", FBitLength);
+    const Attrs at(node);
+    Read_Int(at, "BitOffset", FBitOffset);
+    Read_Int(at, "BitLength", FBitLength);
     return true;
 }
 
 bool TQuality::Read_Quality(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "BitOffset", FBitOffset);
-    Read_Text(node, "Format", FFormat, ctx);
-    Read_Flag(node, "OppositeDirection", FOppositeDirection);
+    const Attrs at(node);
+    Read_Int(at, "BitOffset", FBitOffset);
+    Read_Text(at, "Format", FFormat, ctx);
+    Read_Flag(at, "OppositeDirection", FOppositeDirection);
     return true;
 }
 
@@ -111,29 +115,31 @@ TChannel::~TChannel() = default;
 
 bool TChannel::Read_Channel(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "Number", FNumber);
+    const Attrs at(node);
+    Read_Int(at, "Number", FNumber);
     pugi::xml_node d = node.child("Data");
     if (!d)
         return ctx.Missing(node, "Data");
     if (!Data->Read_Data(d, ctx))
         return false;
-    Read_Optional_Unused(Quality, node, "Quality", ctx, &TQuality::Read_Quality);
+    Read_Optional_Unused<&TQuality::Read_Quality>(Quality, node, "Quality", ctx);
     return true;
 }
 
 bool TInputOutput::Read_InputOutput(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "Consistency", FConsistency, ctx);
+    const Attrs at(node);
+    Read_Text(at, "Consistency", FConsistency, ctx);
     DataItemList.Items.reserve(Count_Children(node, "DataItem"));
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element)
             continue;
-        if (std::strcmp(c.name(), "DataItem") == 0) {
+        if (Same_Name(c.name(), "DataItem")) {
             auto item = std::make_unique<TDataItem>();
             if (!item->Read_DataItem(c, ctx))
                 return false;
             DataItemList.Add(std::move(item));
-        } else if (std::strcmp(c.name(), "Channel") == 0) {
+        } else if (Same_Name(c.name(), "Channel")) {
             auto item = std::make_unique<TChannel>();
             if (!item->Read_Channel(c, ctx))
                 return false;
@@ -145,11 +151,12 @@ bool TInputOutput::Read_InputOutput(pugi::xml_node node, ReadContext& ctx)
 
 bool TIOData::Read_IOData(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "F_IO_StructureDescVersion", FF_IO_StructureDescVersion);
-    Read_Int(node, "F_IO_StructureDescCRC", FF_IO_StructureDescCRC);
-    if (!Read_Optional(Input, node, "Input", ctx, &TInputOutput::Read_InputOutput))
+    const Attrs at(node);
+    Read_Int(at, "F_IO_StructureDescVersion", FF_IO_StructureDescVersion);
+    Read_Int(at, "F_IO_StructureDescCRC", FF_IO_StructureDescCRC);
+    if (!Read_Optional<&TInputOutput::Read_InputOutput>(Input, node, "Input", ctx))
         return false;
-    return Read_Optional(Output, node, "Output", ctx, &TInputOutput::Read_InputOutput);
+    return Read_Optional<&TInputOutput::Read_InputOutput>(Output, node, "Output", ctx);
 }
 
 namespace {
@@ -177,45 +184,48 @@ int32_t TIOData::Get_Output() const
 
 bool TRecordDataConst::Read_RecordDataConst(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "Data", FData, ctx);
-    Read_Int(node, "ByteOffset", FByteOffset);
+    const Attrs at(node);
+    Read_Text(at, "Data", FData, ctx);
+    Read_Int(at, "ByteOffset", FByteOffset);
     return true;
 }
 
 bool TRecordDataReference::Read_RecordDataReference(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "ID", FID, ctx);
-    Read_Text(node, "TextId", FTextId, ctx);
-    Read_Text(node, "ValueItemTarget", FValueItemTarget, ctx);
-    Read_Int(node, "ByteOffset", FByteOffset);
-    Read_Int(node, "BitOffset", FBitOffset);
-    Read_Text(node, "DataType", FDataType, ctx);
-    Read_Int(node, "Length", FLength);
-    Read_Int(node, "BitLength", FBitLength);
-    Read_Text(node, "DefaultValue", FDefaultValue, ctx);
-    Read_Text(node, "AllowedValues", FAllowedValues, ctx);
-    Read_Flag(node, "Changeable", FChangeable);
-    Read_Flag(node, "Visible", FVisible);
+    const Attrs at(node);
+    Read_Text(at, "ID", FID, ctx);
+    Read_Text(at, "TextId", FTextId, ctx);
+    Read_Text(at, "ValueItemTarget", FValueItemTarget, ctx);
+    Read_Int(at, "ByteOffset", FByteOffset);
+    Read_Int(at, "BitOffset", FBitOffset);
+    Read_Text(at, "DataType", FDataType, ctx);
+    Read_Int(at, "Length", FLength);
+    Read_Int(at, "BitLength", FBitLength);
+    Read_Text(at, "DefaultValue", FDefaultValue, ctx);
+    Read_Text(at, "AllowedValues", FAllowedValues, ctx);
+    Read_Flag(at, "Changeable", FChangeable);
+    Read_Flag(at, "Visible", FVisible);
     return true;
 }
 
 bool TParameterRecordDataItem::Read_ParameterRecordDataItem(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "Index", FIndex_);
-    Read_Int(node, "TransferSequence", FTransferSequence);
-    Read_Flag(node, "ChangeableWithBump", FChangeableWithBump);
-    Read_Int(node, "Length", FLen);
+    const Attrs at(node);
+    Read_Int(at, "Index", FIndex_);
+    Read_Int(at, "TransferSequence", FTransferSequence);
+    Read_Flag(at, "ChangeableWithBump", FChangeableWithBump);
+    Read_Int(at, "Length", FLen);
     Read_Child_TextId(node, "Name", FName, ctx);
     RecordDataReferenceList.Items.reserve(Count_Children(node, "Ref"));
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element)
             continue;
-        if (std::strcmp(c.name(), "Const") == 0) {
+        if (Same_Name(c.name(), "Const")) {
             auto item = std::make_unique<TRecordDataConst>();
             if (!item->Read_RecordDataConst(c, ctx))
                 return false;
             RecordDataConstList.Add(std::move(item));
-        } else if (std::strcmp(c.name(), "Ref") == 0) {
+        } else if (Same_Name(c.name(), "Ref")) {
             auto item = std::make_unique<TRecordDataReference>();
             if (!item->Read_RecordDataReference(c, ctx))
                 return false;
@@ -263,13 +273,13 @@ std::string TParameterRecordDataItem::GetConstData() const
 // ---- PROFIsafe record --------------------------------------------------------
 
 namespace {
-inline void Read_Default(pugi::xml_node n, std::string_view& f, ReadContext& ctx)
+inline void Read_Default(const Attrs& at, std::string_view& f, ReadContext& ctx)
 {
-    Read_Text(n, "DefaultValue", f, ctx);
+    Read_Text(at, "DefaultValue", f, ctx);
 }
-template <class U> inline void Read_Default(pugi::xml_node n, U& f, ReadContext&)
+template <class U> inline void Read_Default(const Attrs& at, U& f, ReadContext&)
 {
-    Read_Int(n, "DefaultValue", f);
+    Read_Int(at, "DefaultValue", f);
 }
 } // namespace
 
@@ -277,10 +287,11 @@ template <class ValueT, bool ChangeableInit, bool VisibleInit>
 bool TF_Parameter<ValueT, ChangeableInit, VisibleInit>::Read_F_Parameter(pugi::xml_node node,
                                                                          ReadContext& ctx)
 {
-    Read_Default(node, FDefaultValue, ctx);
-    Read_Text(node, "AllowedValues", FAllowedValues, ctx);
-    Read_Flag(node, "Changeable", FChangeable);
-    Read_Flag(node, "Visible", FVisible);
+    const Attrs at(node);
+    Read_Default(at, FDefaultValue, ctx);
+    Read_Text(at, "AllowedValues", FAllowedValues, ctx);
+    Read_Flag(at, "Changeable", FChangeable);
+    Read_Flag(at, "Visible", FVisible);
     return true;
 }
 
@@ -303,39 +314,39 @@ TF_ParameterRecordDataItem::~TF_ParameterRecordDataItem() = default;
 
 namespace {
 // A mandatory F-parameter: read into the object created with the record.
-template <class T>
-bool Mandatory_F(T& field, pugi::xml_node record, const char* name, ReadContext& ctx,
-                 bool (T::*read)(pugi::xml_node, ReadContext&))
+template <auto Read, class T>
+bool Mandatory_F(T& field, pugi::xml_node record, const char* name, ReadContext& ctx)
 {
     pugi::xml_node c = record.child(name);
     if (!c)
         return ctx.Missing(record, name);
-    return (field.*read)(c, ctx);
+    return (field.*Read)(c, ctx);
 }
 } // namespace
 
 bool TF_ParameterRecordDataItem::Read_F_ParameterRecordDataItem(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "F_ParamDescCRC", FF_ParamDescCRC);
-    Read_Text(node, "F_SupportedParameters", FF_SupportedParameters, ctx);
-    Read_Int(node, "Index", FIndex);
-    Read_Int(node, "TransferSequence", FTransferSequence);
-    Read_Flag(node, "ChangeableWithBump", FChangeableWithBump);
+    const Attrs at(node);
+    Read_Int(at, "F_ParamDescCRC", FF_ParamDescCRC);
+    Read_Text(at, "F_SupportedParameters", FF_SupportedParameters, ctx);
+    Read_Int(at, "Index", FIndex);
+    Read_Int(at, "TransferSequence", FTransferSequence);
+    Read_Flag(at, "ChangeableWithBump", FChangeableWithBump);
 
-    if (!Mandatory_F(*F_Check_iPar, node, "F_Check_iPar", ctx, &TF_Check_iPar::Read_F_Check_iPar) ||
-        !Mandatory_F(*F_SIL, node, "F_SIL", ctx, &TF_SIL::Read_F_SIL) ||
-        !Mandatory_F(*F_CRC_Length, node, "F_CRC_Length", ctx, &TF_CRC_Length::Read_F_CRC_Length))
+    if (!Mandatory_F<&TF_Check_iPar::Read_F_Check_iPar>(*F_Check_iPar, node, "F_Check_iPar", ctx) ||
+        !Mandatory_F<&TF_SIL::Read_F_SIL>(*F_SIL, node, "F_SIL", ctx) ||
+        !Mandatory_F<&TF_CRC_Length::Read_F_CRC_Length>(*F_CRC_Length, node, "F_CRC_Length", ctx))
         return false;
-    Read_Optional_Unused(F_CRC_Seed, node, "F_CRC_Seed", ctx, &TF_CRC_Seed::Read_F_CRC_Seed);
-    Read_Optional_Unused(F_Passivation, node, "F_Passivation", ctx, &TF_Passivation::Read_F_Passivation);
-    if (!Mandatory_F(*F_Block_ID, node, "F_Block_ID", ctx, &TF_Block_ID::Read_F_Block_ID) ||
-        !Mandatory_F(*F_Par_Version, node, "F_Par_Version", ctx, &TF_Par_Version::Read_F_Par_Version) ||
-        !Mandatory_F(*F_Source_Add, node, "F_Source_Add", ctx, &TF_Source_Add::Read_F_Source_Add) ||
-        !Mandatory_F(*F_Dest_Add, node, "F_Dest_Add", ctx, &TF_Dest_Add::Read_F_Dest_Add) ||
-        !Mandatory_F(*F_WD_Time, node, "F_WD_Time", ctx, &TF_WD_Time::Read_F_WD_Time) ||
-        !Mandatory_F(*F_Par_CRC, node, "F_Par_CRC", ctx, &TF_Par_CRC::Read_F_Par_CRC))
+    Read_Optional_Unused<&TF_CRC_Seed::Read_F_CRC_Seed>(F_CRC_Seed, node, "F_CRC_Seed", ctx);
+    Read_Optional_Unused<&TF_Passivation::Read_F_Passivation>(F_Passivation, node, "F_Passivation", ctx);
+    if (!Mandatory_F<&TF_Block_ID::Read_F_Block_ID>(*F_Block_ID, node, "F_Block_ID", ctx) ||
+        !Mandatory_F<&TF_Par_Version::Read_F_Par_Version>(*F_Par_Version, node, "F_Par_Version", ctx) ||
+        !Mandatory_F<&TF_Source_Add::Read_F_Source_Add>(*F_Source_Add, node, "F_Source_Add", ctx) ||
+        !Mandatory_F<&TF_Dest_Add::Read_F_Dest_Add>(*F_Dest_Add, node, "F_Dest_Add", ctx) ||
+        !Mandatory_F<&TF_WD_Time::Read_F_WD_Time>(*F_WD_Time, node, "F_WD_Time", ctx) ||
+        !Mandatory_F<&TF_Par_CRC::Read_F_Par_CRC>(*F_Par_CRC, node, "F_Par_CRC", ctx))
         return false;
-    Read_Optional_Unused(F_iPar_CRC, node, "F_iPar_CRC", ctx, &TF_iPar_CRC::Read_F_iPar_CRC);
+    Read_Optional_Unused<&TF_iPar_CRC::Read_F_iPar_CRC>(F_iPar_CRC, node, "F_iPar_CRC", ctx);
     return true;
 }
 
@@ -345,33 +356,35 @@ TRecordDataList::~TRecordDataList() = default;
 bool TRecordDataList::Read_RecordDataList(pugi::xml_node node, ReadContext& ctx)
 {
     // The PROFIsafe record's result is not used: a partly read record stays.
-    Read_Optional_Unused(F_ParameterRecordDataItem, node, "F_ParameterRecordDataItem", ctx,
-                         &TF_ParameterRecordDataItem::Read_F_ParameterRecordDataItem);
-    return Read_List(ParameterRecordDataItemList, node, "ParameterRecordDataItem", ctx,
-                     &TParameterRecordDataItem::Read_ParameterRecordDataItem);
+    Read_Optional_Unused<&TF_ParameterRecordDataItem::Read_F_ParameterRecordDataItem>(
+        F_ParameterRecordDataItem, node, "F_ParameterRecordDataItem", ctx);
+    return Read_List<&TParameterRecordDataItem::Read_ParameterRecordDataItem>(
+        ParameterRecordDataItemList, node, "ParameterRecordDataItem", ctx);
 }
 
 // ---- value lists -------------------------------------------------------------
 
 bool TAssign::Read_Assign(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "TextId", FTextId, ctx);
-    Read_Text(node, "Content", FContent, ctx);
+    const Attrs at(node);
+    Read_Text(at, "TextId", FTextId, ctx);
+    Read_Text(at, "Content", FContent, ctx);
     return true;
 }
 
 bool TValueItem::Read_ValueItem(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "ID", FID, ctx);
+    const Attrs at(node);
+    Read_Text(at, "ID", FID, ctx);
     Read_Child_TextId(node, "Help", FHelp, ctx);
     if (pugi::xml_node a = node.child("Assignments"))
-        return Read_List(AssignmentsList, a, "Assign", ctx, &TAssign::Read_Assign);
+        return Read_List<&TAssign::Read_Assign>(AssignmentsList, a, "Assign", ctx);
     return true;
 }
 
 bool TValueList::Read_ValueList(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(ValueItemList, node, "ValueItem", ctx, &TValueItem::Read_ValueItem);
+    return Read_List<&TValueItem::Read_ValueItem>(ValueItemList, node, "ValueItem", ctx);
 }
 
 } // namespace quildor

@@ -12,143 +12,153 @@ bool TGeneral::Read_General(pugi::xml_node node, ReadContext& ctx)
 
 bool TRT_Class3Properties::Read_RT_Class3Properties(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "StartupMode", FStartupMode, ctx);
-    Read_Text(node, "ForwardingMode", FForwardingMode, ctx);
-    Read_Text(node, "FragmentationType", FFragmentationType, ctx);
-    Read_Int(node, "MaxBridgeDelay", FMaxBridgeDelay);
-    Read_Int(node, "MaxBridgeDelayFFW", FMaxBridgeDelayFFW);
-    Read_Int(node, "MaxDFP_Feed", FMaxDFP_Feed);
-    Read_Int(node, "MaxDFP_Frames", FMaxDFP_Frames);
-    Read_Int(node, "MaxNumberIR_FrameData", FMaxNumberIR_FrameData);
-    Read_Int(node, "MaxRangeIR_FrameID", FMaxRangeIR_FrameID);
-    Read_Int(node, "MaxRedPeriodLength", FMaxRedPeriodLength);
-    Read_Int(node, "MinFSO", FMinFSO);
-    Read_Int(node, "MinRTC3_Gap", FMinRTC3_Gap);
-    Read_Int(node, "YellowSafetyMargin", FYellowSafetyMargin);
-    Read_Int(node, "MinYellowTime", FMinYellowTime);
-    Read_Int(node, "MaxRetentionTime", FMaxRetentionTime);
-    Read_Flag(node, "AlignDFP_Subframes", FAlignDFP_Subframes);
-    Read_Flag(node, "DFP_OutboundTruncationSupported", FDFP_OutboundTruncationSupported);
-    Read_Flag(node, "DFP_RedundantPathLayoutSupported", FDFP_RedundantPathLayoutSupported);
+    const Attrs at(node);
+    Read_Text(at, "StartupMode", FStartupMode, ctx);
+    Read_Text(at, "ForwardingMode", FForwardingMode, ctx);
+    Read_Text(at, "FragmentationType", FFragmentationType, ctx);
+    Read_Int(at, "MaxBridgeDelay", FMaxBridgeDelay);
+    Read_Int(at, "MaxBridgeDelayFFW", FMaxBridgeDelayFFW);
+    Read_Int(at, "MaxDFP_Feed", FMaxDFP_Feed);
+    Read_Int(at, "MaxDFP_Frames", FMaxDFP_Frames);
+    Read_Int(at, "MaxNumberIR_FrameData", FMaxNumberIR_FrameData);
+    Read_Int(at, "MaxRangeIR_FrameID", FMaxRangeIR_FrameID);
+    Read_Int(at, "MaxRedPeriodLength", FMaxRedPeriodLength);
+    Read_Int(at, "MinFSO", FMinFSO);
+    Read_Int(at, "MinRTC3_Gap", FMinRTC3_Gap);
+    Read_Int(at, "YellowSafetyMargin", FYellowSafetyMargin);
+    Read_Int(at, "MinYellowTime", FMinYellowTime);
+    Read_Int(at, "MaxRetentionTime", FMaxRetentionTime);
+    Read_Flag(at, "AlignDFP_Subframes", FAlignDFP_Subframes);
+    Read_Flag(at, "DFP_OutboundTruncationSupported", FDFP_OutboundTruncationSupported);
+    Read_Flag(at, "DFP_RedundantPathLayoutSupported", FDFP_RedundantPathLayoutSupported);
     return true;
 }
 
 bool TSynchronisationMode::Read_SynchronisationMode(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "SupportedRole", FSupportedRole, ctx);
-    Read_Text(node, "SupportedSyncProtocols", FSupportedSyncProtocols, ctx);
-    Read_Int(node, "MaxLocalJitter", FMaxLocalJitter);
-    Read_Int(node, "T_PLL_MAX", FT_PLL_MAX);
-    Read_Int(node, "PeerToPeerJitter", FPeerToPeerJitter);
+    const Attrs at(node);
+    Read_Text(at, "SupportedRole", FSupportedRole, ctx);
+    Read_Text(at, "SupportedSyncProtocols", FSupportedSyncProtocols, ctx);
+    Read_Int(at, "MaxLocalJitter", FMaxLocalJitter);
+    Read_Int(at, "T_PLL_MAX", FT_PLL_MAX);
+    Read_Int(at, "PeerToPeerJitter", FPeerToPeerJitter);
     return true;
 }
 
 bool TTimingProperties::Read_TimingProperties(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "SendClock", FSendClock, ctx);
-    Read_Text(node, "ReductionRatio", FReductionRatio, ctx);
-    Read_Text(node, "ReductionRatioPow2", FReductionRatioPow2, ctx);
-    Read_Int(node, "PreferredSendClock", FPreferredSendClock);
+    const Attrs at(node);
+    Read_Text(at, "SendClock", FSendClock, ctx);
+    Read_Text(at, "ReductionRatio", FReductionRatio, ctx);
+    Read_Text(at, "ReductionRatioPow2", FReductionRatioPow2, ctx);
+    Read_Int(at, "PreferredSendClock", FPreferredSendClock);
     return true;
 }
 
 bool TRT_Class3TimingProperties::Read_RT_Class3TimingProperties(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "SendClock", FSendClock, ctx);
-    Read_Text(node, "ReductionRatio", FReductionRatio, ctx);
-    Read_Text(node, "ReductionRatioPow2", FReductionRatioPow2, ctx);
-    Read_Int(node, "PreferredSendClock", FPreferredSendClock);
-    Read_Int(node, "MaxReductionRatioIsochroneMode", FMaxReductionRatioIsochroneMode);
+    const Attrs at(node);
+    Read_Text(at, "SendClock", FSendClock, ctx);
+    Read_Text(at, "ReductionRatio", FReductionRatio, ctx);
+    Read_Text(at, "ReductionRatioPow2", FReductionRatioPow2, ctx);
+    Read_Int(at, "PreferredSendClock", FPreferredSendClock);
+    Read_Int(at, "MaxReductionRatioIsochroneMode", FMaxReductionRatioIsochroneMode);
     return true;
 }
 
 bool TApplicationRelationsIntSubItem::Read_ApplicationRelationsIntSubItem(pugi::xml_node node,
                                                                           ReadContext& ctx)
 {
-    Read_Text(node, "StartupMode", FStartupMode, ctx);
-    Read_Int(node, "NumberOfAdditionalInputCR", FNumberOfAdditionalInputCR);
-    Read_Int(node, "NumberOfAdditionalOutputCR", FNumberOfAdditionalOutputCR);
-    Read_Int(node, "NumberOfAdditionalMulticastProviderCR", FNumberOfAdditionalMulticastProviderCR);
-    Read_Int(node, "NumberOfMulticastConsumerCR", FNumberOfMulticastConsumerCR);
-    Read_Int(node, "NumberOfAR", FNumberOfAR);
-    Read_Flag(node, "PullModuleAlarmSupported", FPullModuleAlarmSupported);
-    if (!Read_Optional(TimingProperties, node, "TimingProperties", ctx,
-                       &TTimingProperties::Read_TimingProperties))
+    const Attrs at(node);
+    Read_Text(at, "StartupMode", FStartupMode, ctx);
+    Read_Int(at, "NumberOfAdditionalInputCR", FNumberOfAdditionalInputCR);
+    Read_Int(at, "NumberOfAdditionalOutputCR", FNumberOfAdditionalOutputCR);
+    Read_Int(at, "NumberOfAdditionalMulticastProviderCR", FNumberOfAdditionalMulticastProviderCR);
+    Read_Int(at, "NumberOfMulticastConsumerCR", FNumberOfMulticastConsumerCR);
+    Read_Int(at, "NumberOfAR", FNumberOfAR);
+    Read_Flag(at, "PullModuleAlarmSupported", FPullModuleAlarmSupported);
+    if (!Read_Optional<&TTimingProperties::Read_TimingProperties>(TimingProperties, node, "TimingProperties",
+                                                                  ctx))
         return false;
-    return Read_Optional(RT_Class3TimingProperties, node, "RT_Class3TimingProperties", ctx,
-                         &TRT_Class3TimingProperties::Read_RT_Class3TimingProperties);
+    return Read_Optional<&TRT_Class3TimingProperties::Read_RT_Class3TimingProperties>(
+        RT_Class3TimingProperties, node, "RT_Class3TimingProperties", ctx);
 }
 
 bool TInterconnection::Read_Interconnection(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "SupportedMRP_InterconnRole", FSupportedMRP_InterconnRole, ctx);
-    Read_Int(node, "MaxMRP_InterconnInstances", FMaxMRP_InterconnInstances);
+    const Attrs at(node);
+    Read_Text(at, "SupportedMRP_InterconnRole", FSupportedMRP_InterconnRole, ctx);
+    Read_Int(at, "MaxMRP_InterconnInstances", FMaxMRP_InterconnInstances);
     return true;
 }
 
 bool TMediaRedundancy::Read_MediaRedundancy(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "SupportedRole", FSupportedRole, ctx);
-    Read_Text(node, "SupportedMultipleRole", FSupportedMultipleRole, ctx);
-    Read_Int(node, "MaxMRP_Instances", FMaxMRP_Instances);
-    Read_Flag(node, "MRPD_Supported", FMRPD_Supported);
-    Read_Flag(node, "MRT_Supported", FMRT_Supported);
-    Read_Flag(node, "AdditionalProtocolsSupported", FAdditionalProtocolsSupported);
-    Read_Flag(node, "AdditionalForwardingRulesSupported", FAdditionalForwardingRulesSupported);
-    return Read_Optional(Interconnection, node, "Interconnection", ctx,
-                         &TInterconnection::Read_Interconnection);
+    const Attrs at(node);
+    Read_Text(at, "SupportedRole", FSupportedRole, ctx);
+    Read_Text(at, "SupportedMultipleRole", FSupportedMultipleRole, ctx);
+    Read_Int(at, "MaxMRP_Instances", FMaxMRP_Instances);
+    Read_Flag(at, "MRPD_Supported", FMRPD_Supported);
+    Read_Flag(at, "MRT_Supported", FMRT_Supported);
+    Read_Flag(at, "AdditionalProtocolsSupported", FAdditionalProtocolsSupported);
+    Read_Flag(at, "AdditionalForwardingRulesSupported", FAdditionalForwardingRulesSupported);
+    return Read_Optional<&TInterconnection::Read_Interconnection>(Interconnection, node, "Interconnection",
+                                                                  ctx);
 }
 
 bool TInterfaceSubmoduleItem::Read_InterfaceSubmoduleItem(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "ID", FID, ctx);
-    Read_Int(node, "SubmoduleIdentNumber", FSubmoduleIdentNumber);
-    Read_Text(node, "TextId", FTextId, ctx);
-    Read_Int(node, "SubslotNumber", FSubslotNumber);
-    Read_Text(node, "SupportedRT_Class", FSupportedRT_Class, ctx);
-    Read_Text(node, "SupportedRT_Classes", FSupportedRT_Classes, ctx);
-    Read_Flag(node, "IsochroneModeSupported", FIsochroneModeSupported);
-    Read_Text(node, "IsochroneModeInRT_Classes", FIsochroneModeInRT_Classes, ctx);
-    Read_Text(node, "SupportedProtocols", FSupportedProtocols, ctx);
-    Read_Flag(node, "NetworkComponentDiagnosisSupported", FNetworkComponentDiagnosisSupported);
-    Read_Flag(node, "DCP_HelloSupported", FDCP_HelloSupported);
-    Read_Flag(node, "PTP_BoundarySupported", FPTP_BoundarySupported);
-    Read_Flag(node, "DCP_BoundarySupported", FDCP_BoundarySupported);
-    Read_Flag(node, "MulticastBoundarySupported", FMulticastBoundarySupported);
-    Read_Flag(node, "ParameterizationDisallowed", FParameterizationDisallowed);
-    Read_Flag(node, "DelayMeasurementSupported", FDelayMeasurementSupported);
-    Read_Text(node, "Writeable_IM_Records", FWriteable_IM_Records, ctx);
-    Read_Flag(node, "IM5_Supported", FIM5_Supported);
-    Read_Int(node, "MaxFrameStartTime", FMaxFrameStartTime);
-    Read_Int(node, "MinNRT_Gap", FMinNRT_Gap);
-    Read_Flag(node, "PDEV_CombinedObjectSupported", FPDEV_CombinedObjectSupported);
-    Read_Flag(node, "UsesStaticARP_CacheEntries", FUsesStaticARP_CacheEntries);
+    const Attrs at(node);
+    Read_Text(at, "ID", FID, ctx);
+    Read_Int(at, "SubmoduleIdentNumber", FSubmoduleIdentNumber);
+    Read_Text(at, "TextId", FTextId, ctx);
+    Read_Int(at, "SubslotNumber", FSubslotNumber);
+    Read_Text(at, "SupportedRT_Class", FSupportedRT_Class, ctx);
+    Read_Text(at, "SupportedRT_Classes", FSupportedRT_Classes, ctx);
+    Read_Flag(at, "IsochroneModeSupported", FIsochroneModeSupported);
+    Read_Text(at, "IsochroneModeInRT_Classes", FIsochroneModeInRT_Classes, ctx);
+    Read_Text(at, "SupportedProtocols", FSupportedProtocols, ctx);
+    Read_Flag(at, "NetworkComponentDiagnosisSupported", FNetworkComponentDiagnosisSupported);
+    Read_Flag(at, "DCP_HelloSupported", FDCP_HelloSupported);
+    Read_Flag(at, "PTP_BoundarySupported", FPTP_BoundarySupported);
+    Read_Flag(at, "DCP_BoundarySupported", FDCP_BoundarySupported);
+    Read_Flag(at, "MulticastBoundarySupported", FMulticastBoundarySupported);
+    Read_Flag(at, "ParameterizationDisallowed", FParameterizationDisallowed);
+    Read_Flag(at, "DelayMeasurementSupported", FDelayMeasurementSupported);
+    Read_Text(at, "Writeable_IM_Records", FWriteable_IM_Records, ctx);
+    Read_Flag(at, "IM5_Supported", FIM5_Supported);
+    Read_Int(at, "MaxFrameStartTime", FMaxFrameStartTime);
+    Read_Int(at, "MinNRT_Gap", FMinNRT_Gap);
+    Read_Flag(at, "PDEV_CombinedObjectSupported", FPDEV_CombinedObjectSupported);
+    Read_Flag(at, "UsesStaticARP_CacheEntries", FUsesStaticARP_CacheEntries);
 
-    return Read_Optional(General, node, "General", ctx, &TGeneral::Read_General) &&
-           Read_Optional(RecordDataList, node, "RecordDataList", ctx,
-                         &TRecordDataList::Read_RecordDataList) &&
-           Read_Optional(RT_Class3Properties, node, "RT_Class3Properties", ctx,
-                         &TRT_Class3Properties::Read_RT_Class3Properties) &&
-           Read_Optional(SynchronisationMode, node, "SynchronisationMode", ctx,
-                         &TSynchronisationMode::Read_SynchronisationMode) &&
-           Read_Optional(ApplicationRelationsIntSubItem, node, "ApplicationRelations", ctx,
-                         &TApplicationRelationsIntSubItem::Read_ApplicationRelationsIntSubItem) &&
-           Read_Optional(MediaRedundancy, node, "MediaRedundancy", ctx,
-                         &TMediaRedundancy::Read_MediaRedundancy);
+    return Read_Optional<&TGeneral::Read_General>(General, node, "General", ctx) &&
+           Read_Optional<&TRecordDataList::Read_RecordDataList>(RecordDataList, node, "RecordDataList",
+                                                                ctx) &&
+           Read_Optional<&TRT_Class3Properties::Read_RT_Class3Properties>(RT_Class3Properties, node,
+                                                                          "RT_Class3Properties", ctx) &&
+           Read_Optional<&TSynchronisationMode::Read_SynchronisationMode>(SynchronisationMode, node,
+                                                                          "SynchronisationMode", ctx) &&
+           Read_Optional<&TApplicationRelationsIntSubItem::Read_ApplicationRelationsIntSubItem>(
+               ApplicationRelationsIntSubItem, node, "ApplicationRelations", ctx) &&
+           Read_Optional<&TMediaRedundancy::Read_MediaRedundancy>(MediaRedundancy, node, "MediaRedundancy",
+                                                                  ctx);
 }
 
 bool TMAUTypeItem::Read_MAUTypeItem(pugi::xml_node node, ReadContext&)
 {
-    Read_Int(node, "Value", FValue);
-    Read_Int(node, "Extension", FExtension);
-    Read_Flag(node, "AdjustSupported", FAdjustSupported);
+    const Attrs at(node);
+    Read_Int(at, "Value", FValue);
+    Read_Int(at, "Extension", FExtension);
+    Read_Flag(at, "AdjustSupported", FAdjustSupported);
     return true;
 }
 
 bool TMAUTypeList::Read_MAUTypeList(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Flag(node, "ExtensionSupported", FExtensionSupported);
-    return Read_List(MAUTypeItemList, node, "MAUTypeItem", ctx, &TMAUTypeItem::Read_MAUTypeItem);
+    const Attrs at(node);
+    Read_Flag(at, "ExtensionSupported", FExtensionSupported);
+    return Read_List<&TMAUTypeItem::Read_MAUTypeItem>(MAUTypeItemList, node, "MAUTypeItem", ctx);
 }
 
 TPortSubmoduleItemBase::TPortSubmoduleItemBase()
@@ -159,26 +169,27 @@ TPortSubmoduleItemBase::~TPortSubmoduleItemBase() = default;
 
 bool TPortSubmoduleItemBase::Read_PortSubmoduleItemBase(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "ID", FID, ctx);
-    Read_Int(node, "SubmoduleIdentNumber", FSubmoduleIdentNumber);
-    Read_Text(node, "MAUType", FMAUType, ctx);
-    Read_Text(node, "MAUTypes", FMAUTypes, ctx);
-    Read_Text(node, "FiberOpticTypes", FFiberOpticTypes, ctx);
-    if (!Read_Int_Strict(node, "MaxPortTxDelay", FMaxPortTxDelay, ctx) ||
-        !Read_Int_Strict(node, "MaxPortRxDelay", FMaxPortRxDelay, ctx))
+    const Attrs at(node);
+    Read_Text(at, "ID", FID, ctx);
+    Read_Int(at, "SubmoduleIdentNumber", FSubmoduleIdentNumber);
+    Read_Text(at, "MAUType", FMAUType, ctx);
+    Read_Text(at, "MAUTypes", FMAUTypes, ctx);
+    Read_Text(at, "FiberOpticTypes", FFiberOpticTypes, ctx);
+    if (!Read_Int_Strict(at, "MaxPortTxDelay", FMaxPortTxDelay, ctx) ||
+        !Read_Int_Strict(at, "MaxPortRxDelay", FMaxPortRxDelay, ctx))
         return false;
-    Read_Flag(node, "PortDeactivationSupported", FPortDeactivationSupported);
-    Read_Text(node, "LinkStateDiagnosisCapability", FLinkStateDiagnosisCapability, ctx);
-    Read_Flag(node, "PowerBudgetControlSupported", FPowerBudgetControlSupported);
-    Read_Flag(node, "SupportsRingportConfig", FSupportsRingportConfig);
-    Read_Flag(node, "IsDefaultRingport", FIsDefaultRingport);
-    Read_Flag(node, "SupportsMRP_InterconnPortConfig", FSupportsMRP_InterconnPortConfig);
-    Read_Flag(node, "ParameterizationDisallowed", FParameterizationDisallowed);
-    Read_Text(node, "Writeable_IM_Records", FWriteable_IM_Records, ctx);
-    Read_Flag(node, "IM5_Supported", FIM5_Supported);
-    Read_Flag(node, "CheckMAUTypeSupported", FCheckMAUTypeSupported);
-    Read_Flag(node, "CheckMAUTypeDifferenceSupported", FCheckMAUTypeDifferenceSupported);
-    Read_Flag(node, "ShortPreamble100MBitSupported", FShortPreamble100MBitSupported);
+    Read_Flag(at, "PortDeactivationSupported", FPortDeactivationSupported);
+    Read_Text(at, "LinkStateDiagnosisCapability", FLinkStateDiagnosisCapability, ctx);
+    Read_Flag(at, "PowerBudgetControlSupported", FPowerBudgetControlSupported);
+    Read_Flag(at, "SupportsRingportConfig", FSupportsRingportConfig);
+    Read_Flag(at, "IsDefaultRingport", FIsDefaultRingport);
+    Read_Flag(at, "SupportsMRP_InterconnPortConfig", FSupportsMRP_InterconnPortConfig);
+    Read_Flag(at, "ParameterizationDisallowed", FParameterizationDisallowed);
+    Read_Text(at, "Writeable_IM_Records", FWriteable_IM_Records, ctx);
+    Read_Flag(at, "IM5_Supported", FIM5_Supported);
+    Read_Flag(at, "CheckMAUTypeSupported", FCheckMAUTypeSupported);
+    Read_Flag(at, "CheckMAUTypeDifferenceSupported", FCheckMAUTypeDifferenceSupported);
+    Read_Flag(at, "ShortPreamble100MBitSupported", FShortPreamble100MBitSupported);
 
     // Both objects exist already; what they read stays, their results are not used.
     if (pugi::xml_node c = node.child("MAUTypeList"))
@@ -192,10 +203,11 @@ bool TPortSubmoduleItemBase::Read_PortSubmoduleItemBase(pugi::xml_node node, Rea
 
 bool TPortSubmoduleItem::Read_PortSubmoduleItem(pugi::xml_node node, ReadContext& ctx)
 {
+    const Attrs at(node);
     if (!Read_PortSubmoduleItemBase(node, ctx))
         return false;
-    Read_Int(node, "SubslotNumber", FSubslotNumber);
-    Read_Text(node, "TextId", FTextId, ctx);
+    Read_Int(at, "SubslotNumber", FSubslotNumber);
+    Read_Text(at, "TextId", FTextId, ctx);
     return true;
 }
 
@@ -212,8 +224,8 @@ bool TSystemDefinedSubmoduleList::Read_SystemDefinedSubmoduleList(pugi::xml_node
         return ctx.Missing(node, "InterfaceSubmoduleItem");
     if (!InterfaceSubmoduleItem->Read_InterfaceSubmoduleItem(i, ctx))
         return false;
-    return Read_List(PortSubmoduleItemList, node, "PortSubmoduleItem", ctx,
-                     &TPortSubmoduleItem::Read_PortSubmoduleItem);
+    return Read_List<&TPortSubmoduleItem::Read_PortSubmoduleItem>(PortSubmoduleItemList, node,
+                                                                  "PortSubmoduleItem", ctx);
 }
 
 } // namespace quildor

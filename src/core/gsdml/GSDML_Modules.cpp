@@ -7,15 +7,17 @@ namespace quildor {
 
 bool TFamily::Read_Family(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "MainFamily", FMainFamily, ctx);
-    Read_Text(node, "ProductFamily", FProductFamily, ctx);
+    const Attrs at(node);
+    Read_Text(at, "MainFamily", FMainFamily, ctx);
+    Read_Text(at, "ProductFamily", FProductFamily, ctx);
     return true;
 }
 
 bool TModuleInfo::Read_ModuleInfo(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "CategoryRef", FCategoryRef, ctx);
-    Read_Text(node, "SubCategory1Ref", FSubCategory1Ref, ctx);
+    const Attrs at(node);
+    Read_Text(at, "CategoryRef", FCategoryRef, ctx);
+    Read_Text(at, "SubCategory1Ref", FSubCategory1Ref, ctx);
     if (!Read_Child_TextId(node, "Name", FName, ctx))
         return ctx.Missing(node, "Name");
     if (!Read_Child_TextId(node, "InfoText", FInfoText, ctx))
@@ -24,154 +26,167 @@ bool TModuleInfo::Read_ModuleInfo(pugi::xml_node node, ReadContext& ctx)
     Read_Child_TextId(node, "OrderNumber", FOrderNumber, ctx, "Value");
     Read_Child_TextId(node, "HardwareRelease", FHardwareRelease, ctx, "Value");
     Read_Child_TextId(node, "SoftwareRelease", FSoftwareRelease, ctx, "Value");
-    return Read_Optional(Family, node, "Family", ctx, &TFamily::Read_Family);
+    return Read_Optional<&TFamily::Read_Family>(Family, node, "Family", ctx);
 }
 
 bool TCertificationInfo::Read_CertificationInfo(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "ConformanceClass", FConformanceClass, ctx);
-    Read_Text(node, "ApplicationClass", FApplicationClass, ctx);
-    Read_Text(node, "NetloadClass", FNetloadClass, ctx);
+    const Attrs at(node);
+    Read_Text(at, "ConformanceClass", FConformanceClass, ctx);
+    Read_Text(at, "ApplicationClass", FApplicationClass, ctx);
+    Read_Text(at, "NetloadClass", FNetloadClass, ctx);
     return true;
 }
 
 bool TSubslotItem::Read_SubSlotItem(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "SubslotNumber", FSubslotNumber);
-    Read_Text(node, "TextId", FTextId, ctx);
+    const Attrs at(node);
+    Read_Int(at, "SubslotNumber", FSubslotNumber);
+    Read_Text(at, "TextId", FTextId, ctx);
     return true;
 }
 
 bool TSubslotList::Read_SubslotList(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(SubslotItemList, node, "SubslotItem", ctx, &TSubslotItem::Read_SubSlotItem);
+    return Read_List<&TSubslotItem::Read_SubSlotItem>(SubslotItemList, node, "SubslotItem", ctx);
 }
 
 bool TSlotItem::Read_SlotItem(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "SlotNumber", FSlotNumber);
-    Read_Text(node, "TextId", FTextId, ctx);
+    const Attrs at(node);
+    Read_Int(at, "SlotNumber", FSlotNumber);
+    Read_Text(at, "TextId", FTextId, ctx);
     return true;
 }
 
 bool TSlotList::Read_SlotList(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(SlotItemList, node, "SlotItem", ctx, &TSlotItem::Read_SlotItem);
+    return Read_List<&TSlotItem::Read_SlotItem>(SlotItemList, node, "SlotItem", ctx);
 }
 
 bool TSlotGroup::Read_SlotGroup(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "SlotList", FSlotList, ctx);
-    Read_Text(node, "Name", FName, ctx);
-    Read_Text(node, "InfoText", FInfoText, ctx);
+    const Attrs at(node);
+    Read_Text(at, "SlotList", FSlotList, ctx);
+    Read_Text(at, "Name", FName, ctx);
+    Read_Text(at, "InfoText", FInfoText, ctx);
     return true;
 }
 
 bool TSlotGroups::Read_SlotGroups(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(SlotGroupList, node, "SlotGroup", ctx, &TSlotGroup::Read_SlotGroup);
+    return Read_List<&TSlotGroup::Read_SlotGroup>(SlotGroupList, node, "SlotGroup", ctx);
 }
 
 bool TFieldbusIntegrationSlots::Read_FieldbusIntegrationSlots(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "MaxSupported", FMaxSupported, 1);
-    Read_Text(node, "Range", FRange, ctx);
+    const Attrs at(node);
+    Read_Int(at, "MaxSupported", FMaxSupported, 1);
+    Read_Text(at, "Range", FRange, ctx);
     return true;
 }
 
 bool TModulesItemRef::Read_ModuleItemRef(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "ModuleItemTarget", FModuleItemTarget, ctx);
-    Read_Text(node, "AllowedInSlots", FAllowedInSlots, ctx);
-    Read_Text(node, "UsedInSlots", FUsedInSlots, ctx);
-    Read_Text(node, "FixedInSlots", FFixedInSlots, ctx);
+    const Attrs at(node);
+    Read_Text(at, "ModuleItemTarget", FModuleItemTarget, ctx);
+    Read_Text(at, "AllowedInSlots", FAllowedInSlots, ctx);
+    Read_Text(at, "UsedInSlots", FUsedInSlots, ctx);
+    Read_Text(at, "FixedInSlots", FFixedInSlots, ctx);
     return true;
 }
 
 bool TUseableModules::Read_UseableModules(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(ModuleItemRefList, node, "ModuleItemRef", ctx, &TModulesItemRef::Read_ModuleItemRef);
+    return Read_List<&TModulesItemRef::Read_ModuleItemRef>(ModuleItemRefList, node, "ModuleItemRef", ctx);
 }
 
 bool TSubmoduleItemRef::Read_SubmoduleItemRef(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "SubmoduleItemTarget", FSubmoduleItemTarget, ctx);
-    Read_Text(node, "AllowedInSubslots", FAllowedInSubslots, ctx);
-    Read_Text(node, "UsedInSubslots", FUsedInSubslots, ctx);
-    Read_Text(node, "FixedInSubslots", FFixedInSubslots, ctx);
+    const Attrs at(node);
+    Read_Text(at, "SubmoduleItemTarget", FSubmoduleItemTarget, ctx);
+    Read_Text(at, "AllowedInSubslots", FAllowedInSubslots, ctx);
+    Read_Text(at, "UsedInSubslots", FUsedInSubslots, ctx);
+    Read_Text(at, "FixedInSubslots", FFixedInSubslots, ctx);
     return true;
 }
 
 bool TUseableSubmodules::Read_UseableSubmodules(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(SubmoduleItemRefList, node, "SubmoduleItemRef", ctx,
-                     &TSubmoduleItemRef::Read_SubmoduleItemRef);
+    return Read_List<&TSubmoduleItemRef::Read_SubmoduleItemRef>(SubmoduleItemRefList, node,
+                                                                "SubmoduleItemRef", ctx);
 }
 
 bool TIOConfigData::Read_IOConfigData(pugi::xml_node node, ReadContext&)
 {
-    Read_Int(node, "MaxInputLength", FMaxInputLength);
-    Read_Int(node, "MaxOutputLength", FMaxOutputLength);
-    Read_Int(node, "MaxDataLength", FMaxDataLength);
-    Read_Flag(node, "ApplicationLengthIncludesIOxS", FApplicationLengthIncludesIOxS);
-    Read_Int(node, "MaxApplicationInputLength", FMaxApplicationInputLength);
-    Read_Int(node, "MaxApplicationOutputLength", FMaxApplicationOutputLength);
-    Read_Int(node, "MaxApplicationDataLength", FMaxApplicationDataLength);
+    const Attrs at(node);
+    Read_Int(at, "MaxInputLength", FMaxInputLength);
+    Read_Int(at, "MaxOutputLength", FMaxOutputLength);
+    Read_Int(at, "MaxDataLength", FMaxDataLength);
+    Read_Flag(at, "ApplicationLengthIncludesIOxS", FApplicationLengthIncludesIOxS);
+    Read_Int(at, "MaxApplicationInputLength", FMaxApplicationInputLength);
+    Read_Int(at, "MaxApplicationOutputLength", FMaxApplicationOutputLength);
+    Read_Int(at, "MaxApplicationDataLength", FMaxApplicationDataLength);
     return true;
 }
 
 bool TRequest::Read_Request(pugi::xml_node node, ReadContext&)
 {
-    Read_Int(node, "API", FAPI);
-    Read_Int(node, "APStructureIdentifier", FAPStructureIdentifier);
+    const Attrs at(node);
+    Read_Int(at, "API", FAPI);
+    Read_Int(at, "APStructureIdentifier", FAPStructureIdentifier);
     return true;
 }
 
 bool TARVendorBlock::Read_ARVendorBlock(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(RequestList, node, "Request", ctx, &TRequest::Read_Request);
+    return Read_List<&TRequest::Read_Request>(RequestList, node, "Request", ctx);
 }
 
 bool TGraphicItemRef::Read_GraphicItemRef(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "TypeGraph", FTypeGraph, ctx);
-    Read_Text(node, "GraphicItemTarget", FGraphicItemTarget, ctx);
+    const Attrs at(node);
+    Read_Text(at, "TypeGraph", FTypeGraph, ctx);
+    Read_Text(at, "GraphicItemTarget", FGraphicItemTarget, ctx);
     return true;
 }
 
 bool TGraphics::Read_Graphics(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(GraphicItemRefList, node, "GraphicItemRef", ctx, &TGraphicItemRef::Read_GraphicItemRef);
+    return Read_List<&TGraphicItemRef::Read_GraphicItemRef>(GraphicItemRefList, node, "GraphicItemRef", ctx);
 }
 
 bool TTimingPropertiesAppRel::Read_TimingPropertiesAppRel(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "SendClock", FSendClock, ctx);
-    Read_Text(node, "ReductionRatio", FReductionRatio, ctx);
+    const Attrs at(node);
+    Read_Text(at, "SendClock", FSendClock, ctx);
+    Read_Text(at, "ReductionRatio", FReductionRatio, ctx);
     return true;
 }
 
 bool TApplicationRelations::Read_ApplicationRelations(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "AR_BlockVersion", FAR_BlockVersion);
-    Read_Int(node, "IOCR_BlockVersion", FIOCR_BlockVersion);
-    Read_Int(node, "AlarmCR_BlockVersion", FAlarmCR_BlockVersion);
-    Read_Int(node, "SubmoduleDataBlockVersion", FSubmoduleDataBlockVersion);
-    return Read_Optional(TimingProperties, node, "TimingProperties", ctx,
-                         &TTimingPropertiesAppRel::Read_TimingPropertiesAppRel);
+    const Attrs at(node);
+    Read_Int(at, "AR_BlockVersion", FAR_BlockVersion);
+    Read_Int(at, "IOCR_BlockVersion", FIOCR_BlockVersion);
+    Read_Int(at, "AlarmCR_BlockVersion", FAlarmCR_BlockVersion);
+    Read_Int(at, "SubmoduleDataBlockVersion", FSubmoduleDataBlockVersion);
+    return Read_Optional<&TTimingPropertiesAppRel::Read_TimingPropertiesAppRel>(TimingProperties, node,
+                                                                                "TimingProperties", ctx);
 }
 
 bool TSystemRedundancy::Read_SystemRedundancy(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "DeviceType", FDeviceType, ctx);
-    Read_Int(node, "MaxSwitchOverTime", FMaxSwitchOverTime, 1);
-    Read_Flag(node, "PrimaryAR_OnBothNAPsSupported", FPrimaryAR_OnBothNAPsSupported);
-    Read_Flag(node, "RT_InputOnBackupAR_Supported", FRT_InputOnBackupAR_Supported);
-    Read_Int(node, "NumberOfAR_Sets", FNumberOfAR_Sets, 1);
-    Read_Int(node, "MinRDHT", FMinRDHT, 1);
-    Read_Flag(node, "DataInvalidOnBackupAR_Supported", FDataInvalidOnBackupAR_Supported);
-    Read_Int(node, "S2MaxInputOnBackupDelay", FS2MaxInputOnBackupDelay, 1);
-    Read_Int(node, "R2MaxInputOnBackupDelay", FR2MaxInputOnBackupDelay, 1);
+    const Attrs at(node);
+    Read_Text(at, "DeviceType", FDeviceType, ctx);
+    Read_Int(at, "MaxSwitchOverTime", FMaxSwitchOverTime, 1);
+    Read_Flag(at, "PrimaryAR_OnBothNAPsSupported", FPrimaryAR_OnBothNAPsSupported);
+    Read_Flag(at, "RT_InputOnBackupAR_Supported", FRT_InputOnBackupAR_Supported);
+    Read_Int(at, "NumberOfAR_Sets", FNumberOfAR_Sets, 1);
+    Read_Int(at, "MinRDHT", FMinRDHT, 1);
+    Read_Flag(at, "DataInvalidOnBackupAR_Supported", FDataInvalidOnBackupAR_Supported);
+    Read_Int(at, "S2MaxInputOnBackupDelay", FS2MaxInputOnBackupDelay, 1);
+    Read_Int(at, "R2MaxInputOnBackupDelay", FR2MaxInputOnBackupDelay, 1);
     return true;
 }
 
@@ -182,52 +197,55 @@ TSubmoduleItemBase::~TSubmoduleItemBase() = default;
 
 bool TSubmoduleItemBase::Read_SubmoduleItemBase(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "ID", FID, ctx);
-    Read_Int(node, "SubmoduleIdentNumber", FSubmoduleIdentNumber);
-    Read_Int(node, "API", FAPI);
-    Read_Flag(node, "PROFIsafeSupported", FPROFIsafeSupported);
-    Read_Text(node, "Writeable_IM_Records", FWriteable_IM_Records, ctx);
-    Read_Flag(node, "IM5_Supported", FIM5_Supported);
-    Read_Int(node, "Max_iParameterSize", FMax_iParameterSize);
-    Read_Int(node, "SubsysModuleDirIndex", FSubsysModuleDirIndex);
-    Read_Text(node, "SupportedSubstitutionModes", FSupportedSubstitutionModes, ctx);
-    Read_Flag(node, "MayIssueProcessAlarm", FMayIssueProcessAlarm);
+    const Attrs at(node);
+    Read_Text(at, "ID", FID, ctx);
+    Read_Int(at, "SubmoduleIdentNumber", FSubmoduleIdentNumber);
+    Read_Int(at, "API", FAPI);
+    Read_Flag(at, "PROFIsafeSupported", FPROFIsafeSupported);
+    Read_Text(at, "Writeable_IM_Records", FWriteable_IM_Records, ctx);
+    Read_Flag(at, "IM5_Supported", FIM5_Supported);
+    Read_Int(at, "Max_iParameterSize", FMax_iParameterSize);
+    Read_Int(at, "SubsysModuleDirIndex", FSubsysModuleDirIndex);
+    Read_Text(at, "SupportedSubstitutionModes", FSupportedSubstitutionModes, ctx);
+    Read_Flag(at, "MayIssueProcessAlarm", FMayIssueProcessAlarm);
 
     pugi::xml_node io = node.child("IOData");
     if (!io)
         return ctx.Missing(node, "IOData");
     return IOData->Read_IOData(io, ctx) &&
-           Read_Optional(RecordDataList, node, "RecordDataList", ctx,
-                         &TRecordDataList::Read_RecordDataList) &&
-           Read_Optional(ModuleInfo, node, "ModuleInfo", ctx, &TModuleInfo::Read_ModuleInfo) &&
-           Read_Optional(Graphics, node, "Graphics", ctx, &TGraphics::Read_Graphics) &&
-           Read_Optional(IsochroneMode, node, "IsochroneMode", ctx, &TIsochroneMode::Read_IsochroneMode) &&
-           Read_Optional(SlotCluster, node, "SlotCluster", ctx, &TSlotCluster::Read_SlotCluster) &&
-           Read_Optional(PROFIenergy, node, "PROFIenergy", ctx, &TPROFIenergy::Read_PROFIenergy) &&
-           Read_Optional(ReportingSystemEvents, node, "ReportingSystemEvents", ctx,
-                         &TReportingSystemEvents::Read_ReportingSystemEvents);
+           Read_Optional<&TRecordDataList::Read_RecordDataList>(RecordDataList, node, "RecordDataList",
+                                                                ctx) &&
+           Read_Optional<&TModuleInfo::Read_ModuleInfo>(ModuleInfo, node, "ModuleInfo", ctx) &&
+           Read_Optional<&TGraphics::Read_Graphics>(Graphics, node, "Graphics", ctx) &&
+           Read_Optional<&TIsochroneMode::Read_IsochroneMode>(IsochroneMode, node, "IsochroneMode", ctx) &&
+           Read_Optional<&TSlotCluster::Read_SlotCluster>(SlotCluster, node, "SlotCluster", ctx) &&
+           Read_Optional<&TPROFIenergy::Read_PROFIenergy>(PROFIenergy, node, "PROFIenergy", ctx) &&
+           Read_Optional<&TReportingSystemEvents::Read_ReportingSystemEvents>(ReportingSystemEvents, node,
+                                                                              "ReportingSystemEvents", ctx);
 }
 
 bool TSubmoduleItem::Read_SubmoduleItem(pugi::xml_node node, ReadContext& ctx)
 {
+    const Attrs at(node);
     if (!Read_SubmoduleItemBase(node, ctx))
         return false;
-    Read_Text(node, "RequiredSchemaVersion", FRequiredSchemaVersion, ctx);
+    Read_Text(at, "RequiredSchemaVersion", FRequiredSchemaVersion, ctx);
     return true;
 }
 
 bool TVirtualSubmoduleItem::Read_VirtualSubmoduleItem(pugi::xml_node node, ReadContext& ctx)
 {
+    const Attrs at(node);
     if (!Read_SubmoduleItemBase(node, ctx))
         return false;
-    Read_Text(node, "FixedInSubslots", FFixedInSubslots, ctx);
+    Read_Text(at, "FixedInSubslots", FFixedInSubslots, ctx);
     return true;
 }
 
 bool TVirtualSubmoduleList::Read_VirtualSubmoduleList(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(VirtualSubmoduleItelList, node, "VirtualSubmoduleItem", ctx,
-                     &TVirtualSubmoduleItem::Read_VirtualSubmoduleItem);
+    return Read_List<&TVirtualSubmoduleItem::Read_VirtualSubmoduleItem>(VirtualSubmoduleItelList, node,
+                                                                        "VirtualSubmoduleItem", ctx);
 }
 
 std::string_view TSubmoduleListEntry::ID() const
@@ -251,10 +269,10 @@ bool TSubmoduleList::Read_SubmoduleList(pugi::xml_node node, ReadContext& ctx)
             continue;
         auto entry = std::make_unique<TSubmoduleListEntry>();
         bool ok;
-        if (std::strcmp(c.name(), "SubmoduleItem") == 0)
-            ok = Read_Child(entry->SubmoduleItem, c, ctx, &TSubmoduleItem::Read_SubmoduleItem);
-        else if (std::strcmp(c.name(), "PortSubmoduleItem") == 0)
-            ok = Read_Child(entry->PortSubmoduleItem, c, ctx, &TPortSubmoduleItem::Read_PortSubmoduleItem);
+        if (Same_Name(c.name(), "SubmoduleItem"))
+            ok = Read_Child<&TSubmoduleItem::Read_SubmoduleItem>(entry->SubmoduleItem, c, ctx);
+        else if (Same_Name(c.name(), "PortSubmoduleItem"))
+            ok = Read_Child<&TPortSubmoduleItem::Read_PortSubmoduleItem>(entry->PortSubmoduleItem, c, ctx);
         else
             continue;
         if (!ok)
@@ -279,29 +297,30 @@ TModuleItem::~TModuleItem() = default;
 
 bool TModuleItem::Read_ModuleItem(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "ID", FID, ctx);
-    Read_Int(node, "ModuleIdentNumber", FModuleIdentNumber, 1);
-    Read_Text(node, "RequiredSchemaVersion", FRequiredSchemaVersion, ctx);
-    Read_Text(node, "PhysicalSubslots", FPhysicalSubslots, ctx);
-    Read_Int(node, "FieldbusType", FFieldbusType);
+    const Attrs at(node);
+    Read_Text(at, "ID", FID, ctx);
+    Read_Int(at, "ModuleIdentNumber", FModuleIdentNumber, 1);
+    Read_Text(at, "RequiredSchemaVersion", FRequiredSchemaVersion, ctx);
+    Read_Text(at, "PhysicalSubslots", FPhysicalSubslots, ctx);
+    Read_Int(at, "FieldbusType", FFieldbusType);
 
     pugi::xml_node mi = node.child("ModuleInfo");
     if (!mi)
         return ctx.Missing(node, "ModuleInfo");
     return ModuleInfo->Read_ModuleInfo(mi, ctx) &&
-           Read_Optional(SubslotList, node, "SubslotList", ctx, &TSubslotList::Read_SubslotList) &&
-           Read_Optional(VirtualSubmoduleList, node, "VirtualSubmoduleList", ctx,
-                         &TVirtualSubmoduleList::Read_VirtualSubmoduleList) &&
-           Read_Optional(SystemDefinedSubmoduleList, node, "SystemDefinedSubmoduleList", ctx,
-                         &TSystemDefinedSubmoduleList::Read_SystemDefinedSubmoduleList) &&
-           Read_Optional(UseableSubmodules, node, "UseableSubmodules", ctx,
-                         &TUseableSubmodules::Read_UseableSubmodules) &&
-           Read_Optional(Graphics, node, "Graphics", ctx, &TGraphics::Read_Graphics);
+           Read_Optional<&TSubslotList::Read_SubslotList>(SubslotList, node, "SubslotList", ctx) &&
+           Read_Optional<&TVirtualSubmoduleList::Read_VirtualSubmoduleList>(VirtualSubmoduleList, node,
+                                                                            "VirtualSubmoduleList", ctx) &&
+           Read_Optional<&TSystemDefinedSubmoduleList::Read_SystemDefinedSubmoduleList>(
+               SystemDefinedSubmoduleList, node, "SystemDefinedSubmoduleList", ctx) &&
+           Read_Optional<&TUseableSubmodules::Read_UseableSubmodules>(UseableSubmodules, node,
+                                                                      "UseableSubmodules", ctx) &&
+           Read_Optional<&TGraphics::Read_Graphics>(Graphics, node, "Graphics", ctx);
 }
 
 bool TModuleList::Read_ModuleList(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(ModuleItemList, node, "ModuleItem", ctx, &TModuleItem::Read_ModuleItem);
+    return Read_List<&TModuleItem::Read_ModuleItem>(ModuleItemList, node, "ModuleItem", ctx);
 }
 
 const TModuleItem* TModuleList::Get_ModuleItem(std::string_view Module_ID) const
@@ -322,75 +341,76 @@ TDeviceAccessPointItem::~TDeviceAccessPointItem() = default;
 
 bool TDeviceAccessPointItem::Read_DeviceAccessPointItem(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "ID", FID, ctx);
-    Read_Int(node, "ModuleIdentNumber", FModuleIdentNumber, 1);
-    Read_Text(node, "PNIO_Version", FPNIO_Version, ctx);
-    Read_Text(node, "PhysicalSlots", FPhysicalSlots, ctx);
-    Read_Int(node, "MinDeviceInterval", FMinDeviceInterval);
-    Read_Text(node, "ImplementationType", FImplementationType, ctx);
-    Read_Text(node, "DNS_CompatibleName", FDNS_CompatibleName, ctx);
-    Read_Text(node, "AddressAssignment", FAddressAssignment, ctx);
-    Read_Text(node, "AllowedInSlots", FAllowedInSlots, ctx);
-    Read_Text(node, "FixedInSlots", FFixedInSlots, ctx);
-    Read_Int(node, "ObjectUUID_LocalIndex", FObjectUUID_LocalIndex);
-    Read_Text(node, "RequiredSchemaVersion", FRequiredSchemaVersion, ctx);
-    Read_Flag(node, "MultipleWriteSupported", FMultipleWriteSupported);
-    Read_Flag(node, "IOXS_Required", FIOXS_Required);
-    Read_Text(node, "PhysicalSubslots", FPhysicalSubslots, ctx);
-    Read_Int(node, "RemoteApplicationTimeout", FRemoteApplicationTimeout);
-    Read_Int(node, "MaxSupportedRecordSize", FMaxSupportedRecordSize);
-    Read_Int(node, "PowerOnToCommReady", FPowerOnToCommReady);
-    Read_Flag(node, "ParameterizationSpeedupSupported", FParameterizationSpeedupSupported);
-    Read_Flag(node, "NameOfStationNotTransferable", FNameOfStationNotTransferable);
-    Read_Flag(node, "SharedDeviceSupported", FSharedDeviceSupported);
-    Read_Flag(node, "SharedInputSupported", FSharedInputSupported);
-    Read_Flag(node, "DeviceAccessSupported", FDeviceAccessSupported);
-    Read_Int(node, "NumberOfDeviceAccessAR", FNumberOfDeviceAccessAR);
-    Read_Int(node, "NumberOfImplicitAR", FNumberOfImplicitAR);
-    Read_Text(node, "WebServer", FWebServer, ctx);
-    Read_Flag(node, "AutoConfigurationSupported", FAutoConfigurationSupported);
-    Read_Flag(node, "CIR_Supported", FCIR_Supported);
-    Read_Flag(node, "PrmBeginPrmEndSequenceSupported", FPrmBeginPrmEndSequenceSupported);
-    Read_Flag(node, "LLDP_NoD_Supported", FLLDP_NoD_Supported);
-    Read_Text(node, "ResetToFactoryModes", FResetToFactoryModes, ctx);
-    Read_Flag(node, "IO_SupervisorSupported", FIO_SupervisorSupported);
-    Read_Flag(node, "CheckDeviceID_Allowed", FCheckDeviceID_Allowed);
-    Read_Flag(node, "PROFIenergyASE_Supported", FPROFIenergyASE_Supported);
-    Read_Flag(node, "AdaptsRealIdentification", FAdaptsRealIdentification);
-    Read_Int(node, "NumberOfSubmodules", FNumberOfSubmodules);
+    const Attrs at(node);
+    Read_Text(at, "ID", FID, ctx);
+    Read_Int(at, "ModuleIdentNumber", FModuleIdentNumber, 1);
+    Read_Text(at, "PNIO_Version", FPNIO_Version, ctx);
+    Read_Text(at, "PhysicalSlots", FPhysicalSlots, ctx);
+    Read_Int(at, "MinDeviceInterval", FMinDeviceInterval);
+    Read_Text(at, "ImplementationType", FImplementationType, ctx);
+    Read_Text(at, "DNS_CompatibleName", FDNS_CompatibleName, ctx);
+    Read_Text(at, "AddressAssignment", FAddressAssignment, ctx);
+    Read_Text(at, "AllowedInSlots", FAllowedInSlots, ctx);
+    Read_Text(at, "FixedInSlots", FFixedInSlots, ctx);
+    Read_Int(at, "ObjectUUID_LocalIndex", FObjectUUID_LocalIndex);
+    Read_Text(at, "RequiredSchemaVersion", FRequiredSchemaVersion, ctx);
+    Read_Flag(at, "MultipleWriteSupported", FMultipleWriteSupported);
+    Read_Flag(at, "IOXS_Required", FIOXS_Required);
+    Read_Text(at, "PhysicalSubslots", FPhysicalSubslots, ctx);
+    Read_Int(at, "RemoteApplicationTimeout", FRemoteApplicationTimeout);
+    Read_Int(at, "MaxSupportedRecordSize", FMaxSupportedRecordSize);
+    Read_Int(at, "PowerOnToCommReady", FPowerOnToCommReady);
+    Read_Flag(at, "ParameterizationSpeedupSupported", FParameterizationSpeedupSupported);
+    Read_Flag(at, "NameOfStationNotTransferable", FNameOfStationNotTransferable);
+    Read_Flag(at, "SharedDeviceSupported", FSharedDeviceSupported);
+    Read_Flag(at, "SharedInputSupported", FSharedInputSupported);
+    Read_Flag(at, "DeviceAccessSupported", FDeviceAccessSupported);
+    Read_Int(at, "NumberOfDeviceAccessAR", FNumberOfDeviceAccessAR);
+    Read_Int(at, "NumberOfImplicitAR", FNumberOfImplicitAR);
+    Read_Text(at, "WebServer", FWebServer, ctx);
+    Read_Flag(at, "AutoConfigurationSupported", FAutoConfigurationSupported);
+    Read_Flag(at, "CIR_Supported", FCIR_Supported);
+    Read_Flag(at, "PrmBeginPrmEndSequenceSupported", FPrmBeginPrmEndSequenceSupported);
+    Read_Flag(at, "LLDP_NoD_Supported", FLLDP_NoD_Supported);
+    Read_Text(at, "ResetToFactoryModes", FResetToFactoryModes, ctx);
+    Read_Flag(at, "IO_SupervisorSupported", FIO_SupervisorSupported);
+    Read_Flag(at, "CheckDeviceID_Allowed", FCheckDeviceID_Allowed);
+    Read_Flag(at, "PROFIenergyASE_Supported", FPROFIenergyASE_Supported);
+    Read_Flag(at, "AdaptsRealIdentification", FAdaptsRealIdentification);
+    Read_Int(at, "NumberOfSubmodules", FNumberOfSubmodules);
 
     pugi::xml_node mi = node.child("ModuleInfo");
     if (!mi)
         return ctx.Missing(node, "ModuleInfo");
     if (!ModuleInfo->Read_ModuleInfo(mi, ctx))
         return false;
-    Read_Optional_Unused(CertificationInfo, node, "CertificationInfo", ctx,
-                         &TCertificationInfo::Read_CertificationInfo);
-    Read_Optional_Unused(SubslotList, node, "SubslotList", ctx, &TSubslotList::Read_SubslotList);
+    Read_Optional_Unused<&TCertificationInfo::Read_CertificationInfo>(CertificationInfo, node,
+                                                                      "CertificationInfo", ctx);
+    Read_Optional_Unused<&TSubslotList::Read_SubslotList>(SubslotList, node, "SubslotList", ctx);
     pugi::xml_node io = node.child("IOConfigData");
     if (!io)
         return ctx.Missing(node, "IOConfigData");
     if (!IOConfigData->Read_IOConfigData(io, ctx))
         ctx.Forget();
-    Read_Optional_Unused(UseableModules, node, "UseableModules", ctx, &TUseableModules::Read_UseableModules);
-    Read_Optional_Unused(ARVendorBlock, node, "ARVendorBlock", ctx, &TARVendorBlock::Read_ARVendorBlock);
-    Read_Optional_Unused(VirtualSubmoduleList, node, "VirtualSubmoduleList", ctx,
-                         &TVirtualSubmoduleList::Read_VirtualSubmoduleList);
-    Read_Optional_Unused(SystemDefinedSubmoduleList, node, "SystemDefinedSubmoduleList", ctx,
-                         &TSystemDefinedSubmoduleList::Read_SystemDefinedSubmoduleList);
-    Read_Optional_Unused(Graphics, node, "Graphics", ctx, &TGraphics::Read_Graphics);
+    Read_Optional_Unused<&TUseableModules::Read_UseableModules>(UseableModules, node, "UseableModules", ctx);
+    Read_Optional_Unused<&TARVendorBlock::Read_ARVendorBlock>(ARVendorBlock, node, "ARVendorBlock", ctx);
+    Read_Optional_Unused<&TVirtualSubmoduleList::Read_VirtualSubmoduleList>(VirtualSubmoduleList, node,
+                                                                            "VirtualSubmoduleList", ctx);
+    Read_Optional_Unused<&TSystemDefinedSubmoduleList::Read_SystemDefinedSubmoduleList>(
+        SystemDefinedSubmoduleList, node, "SystemDefinedSubmoduleList", ctx);
+    Read_Optional_Unused<&TGraphics::Read_Graphics>(Graphics, node, "Graphics", ctx);
     if (node.child("AssetManagement"))
         FAssetManagement = true;
-    Read_Optional_Unused(ApplicationRelations, node, "ApplicationRelations", ctx,
-                         &TApplicationRelations::Read_ApplicationRelations);
-    Read_Optional_Unused(SystemRedundancy, node, "SystemRedundancy", ctx,
-                         &TSystemRedundancy::Read_SystemRedundancy);
-    Read_Optional_Unused(UseableSubmodules, node, "UseableSubmodules", ctx,
-                         &TUseableSubmodules::Read_UseableSubmodules);
-    Read_Optional_Unused(SlotList, node, "SlotList", ctx, &TSlotList::Read_SlotList);
-    Read_Optional_Unused(SlotGroups, node, "SlotGroups", ctx, &TSlotGroups::Read_SlotGroups);
-    Read_Optional_Unused(FieldbusIntegrationSlots, node, "FieldbusIntegrationSlots", ctx,
-                         &TFieldbusIntegrationSlots::Read_FieldbusIntegrationSlots);
+    Read_Optional_Unused<&TApplicationRelations::Read_ApplicationRelations>(ApplicationRelations, node,
+                                                                            "ApplicationRelations", ctx);
+    Read_Optional_Unused<&TSystemRedundancy::Read_SystemRedundancy>(SystemRedundancy, node,
+                                                                    "SystemRedundancy", ctx);
+    Read_Optional_Unused<&TUseableSubmodules::Read_UseableSubmodules>(UseableSubmodules, node,
+                                                                      "UseableSubmodules", ctx);
+    Read_Optional_Unused<&TSlotList::Read_SlotList>(SlotList, node, "SlotList", ctx);
+    Read_Optional_Unused<&TSlotGroups::Read_SlotGroups>(SlotGroups, node, "SlotGroups", ctx);
+    Read_Optional_Unused<&TFieldbusIntegrationSlots::Read_FieldbusIntegrationSlots>(
+        FieldbusIntegrationSlots, node, "FieldbusIntegrationSlots", ctx);
     return true;
 }
 
@@ -406,8 +426,8 @@ std::string_view TDeviceAccessPointItem::Get_SubslotName(int32_t SubSlotNum) con
 
 bool TDeviceAccessPointList::Read_DeviceAccessPointList(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(DevAccPointItemList, node, "DeviceAccessPointItem", ctx,
-                     &TDeviceAccessPointItem::Read_DeviceAccessPointItem);
+    return Read_List<&TDeviceAccessPointItem::Read_DeviceAccessPointItem>(DevAccPointItemList, node,
+                                                                          "DeviceAccessPointItem", ctx);
 }
 
 namespace {

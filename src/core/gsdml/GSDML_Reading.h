@@ -47,40 +47,88 @@ struct ReadContext {
 // error texts.
 std::string Node_Path(pugi::xml_node node);
 
+// The attributes of one element, collected once so that a reader looking
+// up its fields compares lengths first and calls into the parser only once
+// per attribute. The first attribute of a name wins, as the parser's own
+// lookup would give it.
+class Attrs {
+public:
+    explicit Attrs(pugi::xml_node n) : FNode(n)
+    {
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            if (FCount == kMax) {
+                FOverflow = true;
+                break;
+            }
+            FItems[FCount++] = {a.name(), a.value()};
+        }
+    }
+    // Value of the attribute `name`, or null when absent.
+    const char* Find(const char* name) const
+    {
+        for (std::size_t i = 0; i < FCount; ++i)
+            if (Same_Name(FItems[i].name, name))
+                return FItems[i].value;
+        if (FOverflow)
+            if (pugi::xml_attribute a = FNode.attribute(name))
+                return a.value();
+        return nullptr;
+    }
+    pugi::xml_node Node() const { return FNode; }
+
+private:
+    static constexpr std::size_t kMax = 48;
+    struct Item {
+        const char* name;
+        const char* value;
+    };
+    pugi::xml_node FNode;
+    Item FItems[kMax];
+    std::size_t FCount = 0;
+    bool FOverflow = false;
+};
+
+inline void Read_Text(const Attrs& at, const char* name, std::string_view& field, ReadContext& ctx)
+{
+    if (const char* v = at.Find(name))
+        field = ctx.Store(v);
+}
+
+template <class U> inline void Read_Int(const Attrs& at, const char* name, U& field, int32_t def = 0)
+{
+    if (const char* v = at.Find(name))
+        field = static_cast<U>(StrToIntDef(v, def));
+}
+
+inline void Read_Flag(const Attrs& at, const char* name, bool& field)
+{
+    if (const char* v = at.Find(name))
+        field = Is_True_Text(v);
+}
+
+// Conversion without a default: a present value that is not an integer
+// makes the reader fail.
+template <class U> inline bool Read_Int_Strict(const Attrs& at, const char* name, U& field, ReadContext& ctx)
+{
+    if (const char* v = at.Find(name)) {
+        std::optional<int32_t> n = Str_To_Int(v);
+        if (!n)
+            return ctx.Bad_Value(at.Node(), name, v);
+        field = static_cast<U>(*n);
+    }
+    return true;
+}
+
+// The single attribute of a child element.
 inline void Read_Text(pugi::xml_node n, const char* name, std::string_view& field, ReadContext& ctx)
 {
     if (pugi::xml_attribute a = n.attribute(name))
         field = ctx.Store(a.value());
 }
 
-template <class U> inline void Read_Int(pugi::xml_node n, const char* name, U& field, int32_t def = 0)
-{
-    if (pugi::xml_attribute a = n.attribute(name))
-        field = static_cast<U>(StrToIntDef(a.value(), def));
-}
-
-inline void Read_Flag(pugi::xml_node n, const char* name, bool& field)
-{
-    if (pugi::xml_attribute a = n.attribute(name))
-        field = Is_True_Text(a.value());
-}
-
-// Conversion without a default: a present value that is not an integer
-// makes the reader fail.
-template <class U> inline bool Read_Int_Strict(pugi::xml_node n, const char* name, U& field, ReadContext& ctx)
-{
-    if (pugi::xml_attribute a = n.attribute(name)) {
-        std::optional<int32_t> v = Str_To_Int(a.value());
-        if (!v)
-            return ctx.Bad_Value(n, name, a.value());
-        field = static_cast<U>(*v);
-    }
-    return true;
-}
-
 // Decimal number with the separator of the current C locale (the user's,
 // once the application has set it); 0 when the text is not a number.
-void Read_Float(pugi::xml_node n, const char* name, float& field);
+void Read_Float(const Attrs& at, const char* name, float& field);
 
 // "TextId" of the child element `child`; false when the child is absent.
 inline bool Read_Child_TextId(pugi::xml_node n, const char* child, std::string_view& field, ReadContext& ctx,
@@ -93,38 +141,37 @@ inline bool Read_Child_TextId(pugi::xml_node n, const char* child, std::string_v
     return true;
 }
 
-// Creates `field`, reads it with `read` and returns the reader's result.
-template <class T>
-inline bool Read_Child(std::unique_ptr<T>& field, pugi::xml_node c, ReadContext& ctx,
-                       bool (T::*read)(pugi::xml_node, ReadContext&))
+// Creates `field`, reads it with `Read` and returns the reader's result.
+template <auto Read, class T>
+inline bool Read_Child(std::unique_ptr<T>& field, pugi::xml_node c, ReadContext& ctx)
 {
     field = std::make_unique<T>();
-    return ((*field).*read)(c, ctx);
+    return ((*field).*Read)(c, ctx);
 }
 
 // Optional child whose result is used: absent gives true.
-template <class T>
+template <auto Read, class T>
 inline bool Read_Optional(std::unique_ptr<T>& field, pugi::xml_node parent, const char* name,
-                          ReadContext& ctx, bool (T::*read)(pugi::xml_node, ReadContext&))
+                          ReadContext& ctx)
 {
     pugi::xml_node c = parent.child(name);
     if (!c)
         return true;
-    return Read_Child(field, c, ctx, read);
+    return Read_Child<Read>(field, c, ctx);
 }
 
 // Optional child whose result is not used.
-template <class T>
+template <auto Read, class T>
 inline void Read_Optional_Unused(std::unique_ptr<T>& field, pugi::xml_node parent, const char* name,
-                                 ReadContext& ctx, bool (T::*read)(pugi::xml_node, ReadContext&))
+                                 ReadContext& ctx)
 {
-    if (!Read_Optional(field, parent, name, ctx, read))
+    if (!Read_Optional<Read>(field, parent, name, ctx))
         ctx.Forget();
 }
 
 inline bool Is_Element(pugi::xml_node c, const char* name)
 {
-    return c.type() == pugi::node_element && std::strcmp(c.name(), name) == 0;
+    return c.type() == pugi::node_element && Same_Name(c.name(), name);
 }
 
 } // namespace quildor

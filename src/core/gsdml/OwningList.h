@@ -40,13 +40,26 @@ public:
     auto end() const { return Items.end(); }
 };
 
+// Element and attribute names compared exactly; inline, as the decoder
+// compares names far more often than anything else.
+inline bool Same_Name(const char* a, const char* b)
+{
+    while (*a == *b) {
+        if (*a == 0)
+            return true;
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
 // Number of element children of `parent` named `name`; lets a list reserve
 // exactly what it needs so no vector slack stays in the model.
 inline std::size_t Count_Children(pugi::xml_node parent, const char* name)
 {
     std::size_t n = 0;
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && std::strcmp(c.name(), name) == 0)
+        if (c.type() == pugi::node_element && Same_Name(c.name(), name))
             ++n;
     return n;
 }
@@ -56,16 +69,18 @@ inline std::size_t Count_Children(pugi::xml_node parent, const char* name)
 // becomes a new T read by `read`; the first item whose reader fails is
 // discarded and ends the walk with false. An element without matching
 // children gives an empty list and true.
-template <class T>
-bool Read_List(TOwningList<T>& list, pugi::xml_node parent, const char* itemName, ReadContext& ctx,
-               bool (T::*read)(pugi::xml_node, ReadContext&))
+//
+// `Read` is the item class's reader, given as a template argument so the
+// call is direct: Read_List<&TSlotItem::Read_SlotItem>(list, node, "SlotItem", ctx).
+template <auto Read, class T>
+bool Read_List(TOwningList<T>& list, pugi::xml_node parent, const char* itemName, ReadContext& ctx)
 {
     list.Items.reserve(list.Items.size() + Count_Children(parent, itemName));
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element || std::strcmp(c.name(), itemName) != 0)
+        if (c.type() != pugi::node_element || !Same_Name(c.name(), itemName))
             continue;
         auto item = std::make_unique<T>();
-        if (!((*item).*read)(c, ctx))
+        if (!((*item).*Read)(c, ctx))
             return false;
         list.Items.push_back(std::move(item));
     }

@@ -5,6 +5,7 @@
 // pays neither a heap block nor a string header per value; the views stay
 // valid for as long as the arena (that is, the document) lives.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -50,7 +51,9 @@ private:
         FPos = FChunks.back().get();
         FLeft = size;
         FReserved += size;
-        FNextChunk = 64 * 1024;
+        // Later chunks are small next to the first, so the unused tail of
+        // the last one stays a small part of the document.
+        FNextChunk = std::max(kMinChunk, FNextChunk / 8);
     }
 
     std::vector<std::unique_ptr<char[]>> FChunks;

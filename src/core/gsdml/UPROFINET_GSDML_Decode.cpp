@@ -17,7 +17,7 @@ std::string Node_Path(pugi::xml_node node)
 {
     std::string path;
     for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
-        if (std::strcmp(n.name(), "ApplicationProcess") == 0)
+        if (Same_Name(n.name(), "ApplicationProcess"))
             break;
         std::string part = n.name();
         if (pugi::xml_attribute id = n.attribute("ID"))
@@ -41,16 +41,16 @@ bool ReadContext::Bad_Value(pugi::xml_node where, const char* attribute, const c
     return false;
 }
 
-void Read_Float(pugi::xml_node n, const char* name, float& field)
+void Read_Float(const Attrs& at, const char* name, float& field)
 {
-    pugi::xml_attribute a = n.attribute(name);
-    if (!a)
+    const char* v = at.Find(name);
+    if (v == nullptr)
         return;
-    std::string text = Trim(a.value());
+    std::string text = Trim(v);
     char* end = nullptr;
     errno = 0;
-    float v = std::strtof(text.c_str(), &end);
-    field = (!text.empty() && end == text.c_str() + text.size() && errno == 0) ? v : 0.0f;
+    float number = std::strtof(text.c_str(), &end);
+    field = (!text.empty() && end == text.c_str() + text.size() && errno == 0) ? number : 0.0f;
 }
 
 // ---- profile header ----------------------------------------------------------
@@ -89,8 +89,9 @@ bool TProfileHeader::Read_ProfileHeader(pugi::xml_node node, ReadContext& ctx)
 
 bool TDeviceIdentity::Read_DeviceIdentity(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Int(node, "VendorID", FVendorID, 0);
-    Read_Int(node, "DeviceID", FDeviceID, 1);
+    const Attrs at(node);
+    Read_Int(at, "VendorID", FVendorID, 0);
+    Read_Int(at, "DeviceID", FDeviceID, 1);
     Read_Child_TextId(node, "InfoText", FInfoText, ctx);
     Read_Child_TextId(node, "VendorName", FVendorName, ctx, "Value");
     return true;
@@ -116,26 +117,26 @@ bool TApplicationProcess::Read_ApplicationProcess(pugi::xml_node node, ReadConte
     if (!daps)
         return ctx.Missing(node, "DeviceAccessPointList");
     bool ok =
-        Read_Child(DeviceAccessPointList, daps, ctx, &TDeviceAccessPointList::Read_DeviceAccessPointList);
-    ok = ok && Read_Optional(ModuleList, node, "ModuleList", ctx, &TModuleList::Read_ModuleList);
-    ok = ok && Read_Optional(SubmoduleList, node, "SubmoduleList", ctx, &TSubmoduleList::Read_SubmoduleList);
-    ok = ok && Read_Optional(ValueList, node, "ValueList", ctx, &TValueList::Read_ValueList);
-    ok = ok && Read_Optional(ChannelDiagList, node, "ChannelDiagList", ctx,
-                             &TChannelDiagList::Read_ChannelDiagList);
-    ok = ok && Read_Optional(ChannelProcessAlarmList, node, "ChannelProcessAlarmList", ctx,
-                             &TChannelProcessAlarmList::Read_ChannelProcessAlarmList);
-    ok = ok && Read_Optional(UnitDiagTypeList, node, "UnitDiagTypeList", ctx,
-                             &TUnitDiagTypeList::Read_UnitDiagTypeList);
-    ok = ok && Read_Optional(LogBookEntryList, node, "LogBookEntryList", ctx,
-                             &TLogBookEntryList::Read_LogBookEntryList);
-    ok = ok && Read_Optional(GraphicsList, node, "GraphicsList", ctx, &TGraphicsList::Read_GraphicsList);
-    ok = ok && Read_Optional(CategoryList, node, "CategoryList", ctx, &TCategoryList::Read_CategoryList);
+        Read_Child<&TDeviceAccessPointList::Read_DeviceAccessPointList>(DeviceAccessPointList, daps, ctx);
+    ok = ok && Read_Optional<&TModuleList::Read_ModuleList>(ModuleList, node, "ModuleList", ctx);
+    ok = ok && Read_Optional<&TSubmoduleList::Read_SubmoduleList>(SubmoduleList, node, "SubmoduleList", ctx);
+    ok = ok && Read_Optional<&TValueList::Read_ValueList>(ValueList, node, "ValueList", ctx);
+    ok = ok && Read_Optional<&TChannelDiagList::Read_ChannelDiagList>(ChannelDiagList, node,
+                                                                      "ChannelDiagList", ctx);
+    ok = ok && Read_Optional<&TChannelProcessAlarmList::Read_ChannelProcessAlarmList>(
+                   ChannelProcessAlarmList, node, "ChannelProcessAlarmList", ctx);
+    ok = ok && Read_Optional<&TUnitDiagTypeList::Read_UnitDiagTypeList>(UnitDiagTypeList, node,
+                                                                        "UnitDiagTypeList", ctx);
+    ok = ok && Read_Optional<&TLogBookEntryList::Read_LogBookEntryList>(LogBookEntryList, node,
+                                                                        "LogBookEntryList", ctx);
+    ok = ok && Read_Optional<&TGraphicsList::Read_GraphicsList>(GraphicsList, node, "GraphicsList", ctx);
+    ok = ok && Read_Optional<&TCategoryList::Read_CategoryList>(CategoryList, node, "CategoryList", ctx);
     if (!ok)
         return false;
     pugi::xml_node texts = node.child("ExternalTextList");
     if (!texts)
         return ctx.Missing(node, "ExternalTextList");
-    return Read_Child(ExternalTextList, texts, ctx, &TExternalTextList::Read_ExternalTextList);
+    return Read_Child<&TExternalTextList::Read_ExternalTextList>(ExternalTextList, texts, ctx);
 }
 
 TProfileBody::TProfileBody()
@@ -168,25 +169,27 @@ bool TProfileBody::Read_ProfileBody(pugi::xml_node node, ReadContext& ctx)
 
 bool TTextItem::Read_TextItem(pugi::xml_node node, ReadContext& ctx)
 {
+    const Attrs at(node);
     if (pugi::xml_attribute a = node.attribute("TextId")) {
         const std::string_view* known = nullptr;
         if (ctx.Known_Text_Ids != nullptr)
             known = ctx.Known_Text_Ids->Find_Primary_Id(a.value());
         FTextId = known ? *known : ctx.Store(a.value());
     }
-    Read_Text(node, "Value", FValue, ctx);
+    Read_Text(at, "Value", FValue, ctx);
     return true;
 }
 
 bool TPrimaryLanguage::Read_PrimaryLanguage(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List(TextList, node, "Text", ctx, &TTextItem::Read_TextItem);
+    return Read_List<&TTextItem::Read_TextItem>(TextList, node, "Text", ctx);
 }
 
 bool TLanguage::Read_Language(pugi::xml_node node, ReadContext& ctx)
 {
-    Read_Text(node, "xml:lang", FLang, ctx);
-    return Read_List(TextList, node, "Text", ctx, &TTextItem::Read_TextItem);
+    const Attrs at(node);
+    Read_Text(at, "xml:lang", FLang, ctx);
+    return Read_List<&TTextItem::Read_TextItem>(TextList, node, "Text", ctx);
 }
 
 TExternalTextList::TExternalTextList() : PrimaryLanguage(std::make_unique<TPrimaryLanguage>()) {}
@@ -199,7 +202,7 @@ bool TExternalTextList::Read_ExternalTextList(pugi::xml_node node, ReadContext& 
             ctx.Forget();
     Build_Index();
     ctx.Known_Text_Ids = this;
-    bool ok = Read_List(LanguageList, node, "Language", ctx, &TLanguage::Read_Language);
+    bool ok = Read_List<&TLanguage::Read_Language>(LanguageList, node, "Language", ctx);
     ctx.Known_Text_Ids = nullptr;
     return ok;
 }
@@ -277,47 +280,50 @@ bool TGSDML::Decode_GSDML(const std::string& GSDML_Path, const std::string& GSDM
         FLastError = "the file cannot be read";
         return false;
     }
-    return Decode_Buffer(data->data(), data->size(), full);
+    return Decode_Buffer(*data, &*data, full);
 }
 
 bool TGSDML::Decode_GSDML_Text(std::string_view Xml_Text, const std::string& Name)
 {
-    std::string copy(Xml_Text);
-    return Decode_Buffer(copy.data(), copy.size(), Name);
+    return Decode_Buffer(Xml_Text, nullptr, Name);
 }
 
 namespace {
 // pugixml reports the error position in its converted UTF-8 text; a file
 // declared ISO-8859-1 is shorter by one byte per non-ASCII character, so the
 // position is mapped back to a byte of the file the user has.
-long long Source_Offset(const char* data, std::size_t size, const pugi::xml_parse_result& parsed)
+long long Source_Offset(std::string_view data, const pugi::xml_parse_result& parsed)
 {
     const auto offset = static_cast<std::size_t>(parsed.offset);
     if (parsed.encoding != pugi::encoding_latin1)
         return static_cast<long long>(offset);
     std::size_t utf8 = 0, i = 0;
-    for (; i < size && utf8 < offset; ++i)
+    for (; i < data.size() && utf8 < offset; ++i)
         utf8 += static_cast<unsigned char>(data[i]) < 0x80 ? 1 : 2;
     return static_cast<long long>(i);
 }
 } // namespace
 
-bool TGSDML::Decode_Buffer(char* data, std::size_t size, const std::string& name)
+bool TGSDML::Decode_Buffer(std::string_view text, std::string* owned, const std::string& name)
 {
     FLastError.clear();
     ProfileHeader = std::make_unique<TProfileHeader>();
     ProfileBody = std::make_unique<TProfileBody>();
     // Texts take roughly a third of a GSDML file; one chunk of that size
     // holds most documents whole.
-    FTexts.Set_Next_Chunk(size / 3);
+    FTexts.Set_Next_Chunk(text.size() / 3);
 
     // The XML document lives only in this scope, so it is released whatever
     // the outcome, also when an error is raised.
     pugi::xml_document xml;
+    // In place when the caller's buffer may be changed (a file just read);
+    // otherwise pugixml copies (or converts) the text first.
     pugi::xml_parse_result parsed =
-        xml.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_auto);
+        owned
+            ? xml.load_buffer_inplace(owned->data(), owned->size(), pugi::parse_default, pugi::encoding_auto)
+            : xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
     if (!parsed)
-        throw XmlParseError(name, parsed.description(), Source_Offset(data, size, parsed));
+        throw XmlParseError(name, parsed.description(), Source_Offset(text, parsed));
 
     ReadContext ctx{FTexts, {}, nullptr};
     bool ok = false;

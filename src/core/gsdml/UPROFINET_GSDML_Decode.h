@@ -176,7 +176,8 @@ public:
     const TextArena& Texts() const { return FTexts; }
 
 private:
-    bool Decode_Buffer(char* data, std::size_t size, const std::string& name);
+    // Parses `text`, in place when `owned` (its buffer) may be changed.
+    bool Decode_Buffer(std::string_view text, std::string* owned, const std::string& name);
     TextArena FTexts;
     std::string FLastError;
 };
