@@ -316,3 +316,32 @@ TEST_F(ProjectDir, ToolWritesWhatStep4Writes)
     EXPECT_TRUE(Bin_Empty());
     EXPECT_NE(std::system(("\"" + tool.string() + "\" 2> /dev/null").c_str()), 0);
 }
+
+TEST(ImageListing, AddressOutsideTheFileIsReported)
+{
+    const auto image = Compile_Bin_Files(Compile_Input::For_Project(Golden));
+    EXPECT_NO_THROW(List_Image(image));
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"input list of rule 0 beyond the end", 16 + 4, 0x00060000},
+        {"record directory below the base", 4, 0x00040000},
+        {"record length beyond the end", 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto bank2 = image.Network_Image;
+        if (c.value != 0) {
+            for (int i = 0; i < 4; ++i)
+                bank2[c.offset + static_cast<size_t>(i)] = static_cast<uint8_t>(c.value >> (8 * i));
+        } else {
+            // The first record's length field.
+            const uint32_t list = Get_LE32(&bank2[Get_LE32(&bank2[4]) - Network_Base_Address]);
+            const uint32_t record = Get_LE32(&bank2[list - Network_Base_Address]);
+            bank2[record - Network_Base_Address + 2] = 0x7F;
+        }
+        EXPECT_THROW(List_Image(image.General_Image, bank2), QuildorError) << c.what;
+    }
+}
