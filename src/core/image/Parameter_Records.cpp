@@ -55,15 +55,17 @@ Type_Info Type_Of(std::string_view t)
 }
 
 // A decimal number with "." as separator, whatever the locale; an optional
-// sign and exponent. Infinity and NaN are not numbers here.
-std::optional<double> Read_Decimal(std::string_view s)
+// sign and exponent. Infinity, NaN and values beyond the type's range are
+// not numbers here. Read straight into the target type, so a single
+// precision value is rounded once.
+template <typename F> std::optional<F> Read_Decimal(std::string_view s)
 {
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty() ||
         !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-' || s.front() == '.'))
         return std::nullopt;
-    double v = 0;
+    F v = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
         return std::nullopt;
@@ -145,19 +147,16 @@ void Encode_Parameter_Value(std::vector<uint8_t>& data, pugi::xml_node param, co
         return;
     }
     case Value_Kind::Float32: {
-        const auto v = Read_Decimal(value);
+        const auto v = Read_Decimal<float>(value);
         if (!v || !Fits(data, at, 4))
             return;
-        const float f = static_cast<float>(*v);
-        if (!std::isfinite(f))
-            return; // beyond single precision
         uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
+        std::memcpy(&bits, &*v, sizeof bits);
         Put_Big_Endian(data, at, bits, 4);
         return;
     }
     case Value_Kind::Float64: {
-        const auto v = Read_Decimal(value);
+        const auto v = Read_Decimal<double>(value);
         if (!v || !Fits(data, at, 8))
             return;
         uint64_t bits;

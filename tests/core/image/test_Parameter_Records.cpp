@@ -60,6 +60,12 @@ TEST(ParameterValues, EncodingTable)
         // "." is the one decimal separator, whatever the locale.
         {R"(<P DataType="Float32" Value="1,5" ByteOffset="0"/>)", z4, z4},
         {R"(<P DataType="Float32" Value="1e39" ByteOffset="0"/>)", z4, z4},
+        // Rounded once to single precision: just above the midpoint between 1
+        // and 1 + 2^-23, so it rounds up; read through double first it would
+        // land on the midpoint and round down to 1.
+        {R"(<P DataType="Float32" Value="1.000000059604644775390625000000001" ByteOffset="0"/>)",
+         z4,
+         {0x3F, 0x80, 0x00, 0x01}},
         {R"(<P DataType="Float64" Value="inf" ByteOffset="0"/>)", z8, z8},
         {R"(<P DataType="Float64" Value="1.5" ByteOffset="1"/>)", z8, z8},
         {R"(<P DataType="BitArea" Value="5" ByteOffset="0" BitOffset="2" BitLength="3"/>)", {0xFF}, {0xF7}},
