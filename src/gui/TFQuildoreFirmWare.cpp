@@ -174,6 +174,9 @@ void TFQuildoreFirmWare::Create_Controls()
     L_Tolvin = new TClickLabel(this);
     L_Tolvin->setObjectName(QStringLiteral("L_Tolvin"));
     L_Tolvin->setFont(normal);
+    QPalette link = L_Tolvin->palette();
+    link.setColor(QPalette::WindowText, QColor(0, 0, 160));
+    L_Tolvin->setPalette(link);
     L_Tolvin->setText(QString::fromLatin1(quildor::Maker_Web_Name));
     L_Tolvin->move(565, 260);
     L_Tolvin->adjustSize();

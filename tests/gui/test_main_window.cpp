@@ -310,7 +310,8 @@ private slots:
     {
         Configurator c(Tmp->path());
         const QString script = Tmp->filePath("slow.sh");
-        Write_Script(script, "#!/bin/sh\nsleep 20\n");
+        // exec: killing the shell must end the sleep, which holds our output.
+        Write_Script(script, "#!/bin/sh\nexec sleep 20\n");
         c.Main->Start_Program_Limit_Ms = 300;
         QElapsedTimer t;
         t.start();
