@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -225,6 +226,9 @@ void TFPROFINETCatalog::FormShow()
     Selected_Device_ID.clear();
     Selected_Device.clear();
     Selected_CategoryRef.clear();
+    // Every opening starts from the whole tree.
+    const QSignalBlocker quiet(E_Search);
+    E_Search->clear();
     Show_Catalog();
 }
 

@@ -222,6 +222,12 @@ private slots:
         QVERIFY(!w->Selected_GSDML);
         search->clear(); // back to the full tree, collapsed
         QCOMPARE(Tree_Text(tree), full);
+
+        search->setText("head"); // the next opening starts from the whole tree
+        w->hide();
+        w->show();
+        QVERIFY(search->text().isEmpty());
+        QCOMPARE(Tree_Text(tree), full);
     }
 
     void problemsListNamesFilesNotLoaded()
