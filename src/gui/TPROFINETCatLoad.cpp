@@ -73,7 +73,12 @@ void TPROFINETCatLoad::run()
     if (FCtx.Catalog && !FCancel) {
         quildor::TCat_Load_Options options;
         options.Cancel = &FCancel;
-        quildor::Load_Catalog_Folder(*FCtx.Catalog, FCtx.State.Folder_Catalog, options);
+        try {
+            quildor::Load_Catalog_Folder(*FCtx.Catalog, FCtx.State.Folder_Catalog, options);
+        } catch (const std::exception&) {
+            // Out of memory or a folder that vanished midway: the catalog
+            // keeps what was filed, and the indicator must still go away.
+        }
     }
     Call_On_UI([owner = FOwner] {
         if (owner)
