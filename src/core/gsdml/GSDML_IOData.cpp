@@ -130,7 +130,6 @@ bool TInputOutput::Read_InputOutput(pugi::xml_node node, ReadContext& ctx)
 {
     const Attrs at(node);
     Read_Text(at, "Consistency", FConsistency, ctx);
-    DataItemList.Items.reserve(Count_Children(node, "DataItem"));
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element)
             continue;
@@ -215,12 +214,14 @@ bool TParameterRecordDataItem::Read_ParameterRecordDataItem(pugi::xml_node node,
     Read_Int(at, "TransferSequence", FTransferSequence);
     Read_Flag(at, "ChangeableWithBump", FChangeableWithBump);
     Read_Int(at, "Length", FLen);
-    Read_Child_TextId(node, "Name", FName, ctx);
-    RecordDataReferenceList.Items.reserve(Count_Children(node, "Ref"));
+    bool named = false;
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element)
             continue;
-        if (Same_Name(c.name(), "Const")) {
+        if (!named && Same_Name(c.name(), "Name")) { // the first "Name" counts
+            named = true;
+            Read_Text(c, "TextId", FName, ctx);
+        } else if (Same_Name(c.name(), "Const")) {
             auto item = std::make_unique<TRecordDataConst>();
             if (!item->Read_RecordDataConst(c, ctx))
                 return false;

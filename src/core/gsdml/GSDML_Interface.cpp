@@ -132,17 +132,20 @@ bool TInterfaceSubmoduleItem::Read_InterfaceSubmoduleItem(pugi::xml_node node, R
     Read_Flag(at, "PDEV_CombinedObjectSupported", FPDEV_CombinedObjectSupported);
     Read_Flag(at, "UsesStaticARP_CacheEntries", FUsesStaticARP_CacheEntries);
 
-    return Read_Optional<&TGeneral::Read_General>(General, node, "General", ctx) &&
-           Read_Optional<&TRecordDataList::Read_RecordDataList>(RecordDataList, node, "RecordDataList",
-                                                                ctx) &&
-           Read_Optional<&TRT_Class3Properties::Read_RT_Class3Properties>(RT_Class3Properties, node,
-                                                                          "RT_Class3Properties", ctx) &&
-           Read_Optional<&TSynchronisationMode::Read_SynchronisationMode>(SynchronisationMode, node,
-                                                                          "SynchronisationMode", ctx) &&
+    static constexpr const char* kNames[] = {"General",
+                                             "RecordDataList",
+                                             "RT_Class3Properties",
+                                             "SynchronisationMode",
+                                             "ApplicationRelations",
+                                             "MediaRedundancy"};
+    const Kids<6> k(node, kNames);
+    return Read_Optional<&TGeneral::Read_General>(General, k[0], ctx) &&
+           Read_Optional<&TRecordDataList::Read_RecordDataList>(RecordDataList, k[1], ctx) &&
+           Read_Optional<&TRT_Class3Properties::Read_RT_Class3Properties>(RT_Class3Properties, k[2], ctx) &&
+           Read_Optional<&TSynchronisationMode::Read_SynchronisationMode>(SynchronisationMode, k[3], ctx) &&
            Read_Optional<&TApplicationRelationsIntSubItem::Read_ApplicationRelationsIntSubItem>(
-               ApplicationRelationsIntSubItem, node, "ApplicationRelations", ctx) &&
-           Read_Optional<&TMediaRedundancy::Read_MediaRedundancy>(MediaRedundancy, node, "MediaRedundancy",
-                                                                  ctx);
+               ApplicationRelationsIntSubItem, k[4], ctx) &&
+           Read_Optional<&TMediaRedundancy::Read_MediaRedundancy>(MediaRedundancy, k[5], ctx);
 }
 
 bool TMAUTypeItem::Read_MAUTypeItem(pugi::xml_node node, ReadContext&)

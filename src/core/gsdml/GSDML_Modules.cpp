@@ -18,15 +18,20 @@ bool TModuleInfo::Read_ModuleInfo(pugi::xml_node node, ReadContext& ctx)
     const Attrs at(node);
     Read_Text(at, "CategoryRef", FCategoryRef, ctx);
     Read_Text(at, "SubCategory1Ref", FSubCategory1Ref, ctx);
-    if (!Read_Child_TextId(node, "Name", FName, ctx))
+    static constexpr const char* kNames[] = {
+        "Name", "InfoText", "VendorName", "OrderNumber", "HardwareRelease", "SoftwareRelease", "Family"};
+    const Kids<7> k(node, kNames);
+    if (!k[0])
         return ctx.Missing(node, "Name");
-    if (!Read_Child_TextId(node, "InfoText", FInfoText, ctx))
+    Read_Text(k[0], "TextId", FName, ctx);
+    if (!k[1])
         return ctx.Missing(node, "InfoText");
-    Read_Child_TextId(node, "VendorName", FVendorName, ctx, "Value");
-    Read_Child_TextId(node, "OrderNumber", FOrderNumber, ctx, "Value");
-    Read_Child_TextId(node, "HardwareRelease", FHardwareRelease, ctx, "Value");
-    Read_Child_TextId(node, "SoftwareRelease", FSoftwareRelease, ctx, "Value");
-    return Read_Optional<&TFamily::Read_Family>(Family, node, "Family", ctx);
+    Read_Text(k[1], "TextId", FInfoText, ctx);
+    Read_Text(k[2], "Value", FVendorName, ctx);
+    Read_Text(k[3], "Value", FOrderNumber, ctx);
+    Read_Text(k[4], "Value", FHardwareRelease, ctx);
+    Read_Text(k[5], "Value", FSoftwareRelease, ctx);
+    return Read_Optional<&TFamily::Read_Family>(Family, k[6], ctx);
 }
 
 bool TCertificationInfo::Read_CertificationInfo(pugi::xml_node node, ReadContext& ctx)
@@ -209,19 +214,21 @@ bool TSubmoduleItemBase::Read_SubmoduleItemBase(pugi::xml_node node, ReadContext
     Read_Text(at, "SupportedSubstitutionModes", FSupportedSubstitutionModes, ctx);
     Read_Flag(at, "MayIssueProcessAlarm", FMayIssueProcessAlarm);
 
-    pugi::xml_node io = node.child("IOData");
-    if (!io)
+    static constexpr const char* kNames[] = {"IOData",      "RecordDataList",       "ModuleInfo",
+                                             "Graphics",    "IsochroneMode",        "SlotCluster",
+                                             "PROFIenergy", "ReportingSystemEvents"};
+    const Kids<8> k(node, kNames);
+    if (!k[0])
         return ctx.Missing(node, "IOData");
-    return IOData->Read_IOData(io, ctx) &&
-           Read_Optional<&TRecordDataList::Read_RecordDataList>(RecordDataList, node, "RecordDataList",
-                                                                ctx) &&
-           Read_Optional<&TModuleInfo::Read_ModuleInfo>(ModuleInfo, node, "ModuleInfo", ctx) &&
-           Read_Optional<&TGraphics::Read_Graphics>(Graphics, node, "Graphics", ctx) &&
-           Read_Optional<&TIsochroneMode::Read_IsochroneMode>(IsochroneMode, node, "IsochroneMode", ctx) &&
-           Read_Optional<&TSlotCluster::Read_SlotCluster>(SlotCluster, node, "SlotCluster", ctx) &&
-           Read_Optional<&TPROFIenergy::Read_PROFIenergy>(PROFIenergy, node, "PROFIenergy", ctx) &&
-           Read_Optional<&TReportingSystemEvents::Read_ReportingSystemEvents>(ReportingSystemEvents, node,
-                                                                              "ReportingSystemEvents", ctx);
+    return IOData->Read_IOData(k[0], ctx) &&
+           Read_Optional<&TRecordDataList::Read_RecordDataList>(RecordDataList, k[1], ctx) &&
+           Read_Optional<&TModuleInfo::Read_ModuleInfo>(ModuleInfo, k[2], ctx) &&
+           Read_Optional<&TGraphics::Read_Graphics>(Graphics, k[3], ctx) &&
+           Read_Optional<&TIsochroneMode::Read_IsochroneMode>(IsochroneMode, k[4], ctx) &&
+           Read_Optional<&TSlotCluster::Read_SlotCluster>(SlotCluster, k[5], ctx) &&
+           Read_Optional<&TPROFIenergy::Read_PROFIenergy>(PROFIenergy, k[6], ctx) &&
+           Read_Optional<&TReportingSystemEvents::Read_ReportingSystemEvents>(ReportingSystemEvents, k[7],
+                                                                              ctx);
 }
 
 bool TSubmoduleItem::Read_SubmoduleItem(pugi::xml_node node, ReadContext& ctx)
@@ -304,18 +311,20 @@ bool TModuleItem::Read_ModuleItem(pugi::xml_node node, ReadContext& ctx)
     Read_Text(at, "PhysicalSubslots", FPhysicalSubslots, ctx);
     Read_Int(at, "FieldbusType", FFieldbusType);
 
-    pugi::xml_node mi = node.child("ModuleInfo");
-    if (!mi)
+    static constexpr const char* kNames[] = {"ModuleInfo",           "SubslotList",
+                                             "VirtualSubmoduleList", "SystemDefinedSubmoduleList",
+                                             "UseableSubmodules",    "Graphics"};
+    const Kids<6> k(node, kNames);
+    if (!k[0])
         return ctx.Missing(node, "ModuleInfo");
-    return ModuleInfo->Read_ModuleInfo(mi, ctx) &&
-           Read_Optional<&TSubslotList::Read_SubslotList>(SubslotList, node, "SubslotList", ctx) &&
-           Read_Optional<&TVirtualSubmoduleList::Read_VirtualSubmoduleList>(VirtualSubmoduleList, node,
-                                                                            "VirtualSubmoduleList", ctx) &&
+    return ModuleInfo->Read_ModuleInfo(k[0], ctx) &&
+           Read_Optional<&TSubslotList::Read_SubslotList>(SubslotList, k[1], ctx) &&
+           Read_Optional<&TVirtualSubmoduleList::Read_VirtualSubmoduleList>(VirtualSubmoduleList, k[2],
+                                                                            ctx) &&
            Read_Optional<&TSystemDefinedSubmoduleList::Read_SystemDefinedSubmoduleList>(
-               SystemDefinedSubmoduleList, node, "SystemDefinedSubmoduleList", ctx) &&
-           Read_Optional<&TUseableSubmodules::Read_UseableSubmodules>(UseableSubmodules, node,
-                                                                      "UseableSubmodules", ctx) &&
-           Read_Optional<&TGraphics::Read_Graphics>(Graphics, node, "Graphics", ctx);
+               SystemDefinedSubmoduleList, k[3], ctx) &&
+           Read_Optional<&TUseableSubmodules::Read_UseableSubmodules>(UseableSubmodules, k[4], ctx) &&
+           Read_Optional<&TGraphics::Read_Graphics>(Graphics, k[5], ctx);
 }
 
 bool TModuleList::Read_ModuleList(pugi::xml_node node, ReadContext& ctx)
@@ -379,38 +388,37 @@ bool TDeviceAccessPointItem::Read_DeviceAccessPointItem(pugi::xml_node node, Rea
     Read_Flag(at, "AdaptsRealIdentification", FAdaptsRealIdentification);
     Read_Int(at, "NumberOfSubmodules", FNumberOfSubmodules);
 
-    pugi::xml_node mi = node.child("ModuleInfo");
-    if (!mi)
+    static constexpr const char* kNames[] = {
+        "ModuleInfo",        "CertificationInfo", "SubslotList",          "IOConfigData",
+        "UseableModules",    "ARVendorBlock",     "VirtualSubmoduleList", "SystemDefinedSubmoduleList",
+        "Graphics",          "AssetManagement",   "ApplicationRelations", "SystemRedundancy",
+        "UseableSubmodules", "SlotList",          "SlotGroups",           "FieldbusIntegrationSlots"};
+    const Kids<16> k(node, kNames);
+    if (!k[0])
         return ctx.Missing(node, "ModuleInfo");
-    if (!ModuleInfo->Read_ModuleInfo(mi, ctx))
+    if (!ModuleInfo->Read_ModuleInfo(k[0], ctx))
         return false;
-    Read_Optional_Unused<&TCertificationInfo::Read_CertificationInfo>(CertificationInfo, node,
-                                                                      "CertificationInfo", ctx);
-    Read_Optional_Unused<&TSubslotList::Read_SubslotList>(SubslotList, node, "SubslotList", ctx);
-    pugi::xml_node io = node.child("IOConfigData");
-    if (!io)
+    Read_Optional_Unused<&TCertificationInfo::Read_CertificationInfo>(CertificationInfo, k[1], ctx);
+    Read_Optional_Unused<&TSubslotList::Read_SubslotList>(SubslotList, k[2], ctx);
+    if (!k[3])
         return ctx.Missing(node, "IOConfigData");
-    if (!IOConfigData->Read_IOConfigData(io, ctx))
+    if (!IOConfigData->Read_IOConfigData(k[3], ctx))
         ctx.Forget();
-    Read_Optional_Unused<&TUseableModules::Read_UseableModules>(UseableModules, node, "UseableModules", ctx);
-    Read_Optional_Unused<&TARVendorBlock::Read_ARVendorBlock>(ARVendorBlock, node, "ARVendorBlock", ctx);
-    Read_Optional_Unused<&TVirtualSubmoduleList::Read_VirtualSubmoduleList>(VirtualSubmoduleList, node,
-                                                                            "VirtualSubmoduleList", ctx);
+    Read_Optional_Unused<&TUseableModules::Read_UseableModules>(UseableModules, k[4], ctx);
+    Read_Optional_Unused<&TARVendorBlock::Read_ARVendorBlock>(ARVendorBlock, k[5], ctx);
+    Read_Optional_Unused<&TVirtualSubmoduleList::Read_VirtualSubmoduleList>(VirtualSubmoduleList, k[6], ctx);
     Read_Optional_Unused<&TSystemDefinedSubmoduleList::Read_SystemDefinedSubmoduleList>(
-        SystemDefinedSubmoduleList, node, "SystemDefinedSubmoduleList", ctx);
-    Read_Optional_Unused<&TGraphics::Read_Graphics>(Graphics, node, "Graphics", ctx);
-    if (node.child("AssetManagement"))
+        SystemDefinedSubmoduleList, k[7], ctx);
+    Read_Optional_Unused<&TGraphics::Read_Graphics>(Graphics, k[8], ctx);
+    if (k[9])
         FAssetManagement = true;
-    Read_Optional_Unused<&TApplicationRelations::Read_ApplicationRelations>(ApplicationRelations, node,
-                                                                            "ApplicationRelations", ctx);
-    Read_Optional_Unused<&TSystemRedundancy::Read_SystemRedundancy>(SystemRedundancy, node,
-                                                                    "SystemRedundancy", ctx);
-    Read_Optional_Unused<&TUseableSubmodules::Read_UseableSubmodules>(UseableSubmodules, node,
-                                                                      "UseableSubmodules", ctx);
-    Read_Optional_Unused<&TSlotList::Read_SlotList>(SlotList, node, "SlotList", ctx);
-    Read_Optional_Unused<&TSlotGroups::Read_SlotGroups>(SlotGroups, node, "SlotGroups", ctx);
-    Read_Optional_Unused<&TFieldbusIntegrationSlots::Read_FieldbusIntegrationSlots>(
-        FieldbusIntegrationSlots, node, "FieldbusIntegrationSlots", ctx);
+    Read_Optional_Unused<&TApplicationRelations::Read_ApplicationRelations>(ApplicationRelations, k[10], ctx);
+    Read_Optional_Unused<&TSystemRedundancy::Read_SystemRedundancy>(SystemRedundancy, k[11], ctx);
+    Read_Optional_Unused<&TUseableSubmodules::Read_UseableSubmodules>(UseableSubmodules, k[12], ctx);
+    Read_Optional_Unused<&TSlotList::Read_SlotList>(SlotList, k[13], ctx);
+    Read_Optional_Unused<&TSlotGroups::Read_SlotGroups>(SlotGroups, k[14], ctx);
+    Read_Optional_Unused<&TFieldbusIntegrationSlots::Read_FieldbusIntegrationSlots>(FieldbusIntegrationSlots,
+                                                                                    k[15], ctx);
     return true;
 }
 

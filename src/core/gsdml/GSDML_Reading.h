@@ -12,6 +12,7 @@
 //   a parent that does not use a child's result forgets that record again.
 
 #include "common/UComon.h"
+#include "gsdml/OwningList.h"
 #include "gsdml/TextArena.h"
 
 #include <cstdint>
@@ -141,12 +142,50 @@ inline bool Read_Child_TextId(pugi::xml_node n, const char* child, std::string_v
     return true;
 }
 
+// The first child element of each of N names, found in one walk over the
+// children (a reader with many optional children would otherwise walk them
+// once per name).
+template <std::size_t N> class Kids {
+public:
+    Kids(pugi::xml_node parent, const char* const (&names)[N])
+    {
+        for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+            const char* name = c.name();
+            for (std::size_t i = 0; i < N; ++i)
+                if (!FNodes[i] && Same_Name(name, names[i])) {
+                    if (c.type() == pugi::node_element)
+                        FNodes[i] = c;
+                    break;
+                }
+        }
+    }
+    pugi::xml_node operator[](std::size_t i) const { return FNodes[i]; }
+
+private:
+    pugi::xml_node FNodes[N];
+};
+
 // Creates `field`, reads it with `Read` and returns the reader's result.
 template <auto Read, class T>
 inline bool Read_Child(std::unique_ptr<T>& field, pugi::xml_node c, ReadContext& ctx)
 {
     field = std::make_unique<T>();
     return ((*field).*Read)(c, ctx);
+}
+
+// Optional child (already looked up) whose result is used: absent gives true.
+template <auto Read, class T>
+inline bool Read_Optional(std::unique_ptr<T>& field, pugi::xml_node c, ReadContext& ctx)
+{
+    return c ? Read_Child<Read>(field, c, ctx) : true;
+}
+
+// Optional child (already looked up) whose result is not used.
+template <auto Read, class T>
+inline void Read_Optional_Unused(std::unique_ptr<T>& field, pugi::xml_node c, ReadContext& ctx)
+{
+    if (c && !Read_Child<Read>(field, c, ctx))
+        ctx.Forget();
 }
 
 // Optional child whose result is used: absent gives true.

@@ -113,30 +113,30 @@ TApplicationProcess::~TApplicationProcess() = default;
 
 bool TApplicationProcess::Read_ApplicationProcess(pugi::xml_node node, ReadContext& ctx)
 {
-    pugi::xml_node daps = node.child("DeviceAccessPointList");
-    if (!daps)
+    static constexpr const char* kNames[] = {
+        "DeviceAccessPointList",   "ModuleList",       "SubmoduleList",    "ValueList",    "ChannelDiagList",
+        "ChannelProcessAlarmList", "UnitDiagTypeList", "LogBookEntryList", "GraphicsList", "CategoryList",
+        "ExternalTextList"};
+    const Kids<11> k(node, kNames);
+    if (!k[0])
         return ctx.Missing(node, "DeviceAccessPointList");
     bool ok =
-        Read_Child<&TDeviceAccessPointList::Read_DeviceAccessPointList>(DeviceAccessPointList, daps, ctx);
-    ok = ok && Read_Optional<&TModuleList::Read_ModuleList>(ModuleList, node, "ModuleList", ctx);
-    ok = ok && Read_Optional<&TSubmoduleList::Read_SubmoduleList>(SubmoduleList, node, "SubmoduleList", ctx);
-    ok = ok && Read_Optional<&TValueList::Read_ValueList>(ValueList, node, "ValueList", ctx);
-    ok = ok && Read_Optional<&TChannelDiagList::Read_ChannelDiagList>(ChannelDiagList, node,
-                                                                      "ChannelDiagList", ctx);
-    ok = ok && Read_Optional<&TChannelProcessAlarmList::Read_ChannelProcessAlarmList>(
-                   ChannelProcessAlarmList, node, "ChannelProcessAlarmList", ctx);
-    ok = ok && Read_Optional<&TUnitDiagTypeList::Read_UnitDiagTypeList>(UnitDiagTypeList, node,
-                                                                        "UnitDiagTypeList", ctx);
-    ok = ok && Read_Optional<&TLogBookEntryList::Read_LogBookEntryList>(LogBookEntryList, node,
-                                                                        "LogBookEntryList", ctx);
-    ok = ok && Read_Optional<&TGraphicsList::Read_GraphicsList>(GraphicsList, node, "GraphicsList", ctx);
-    ok = ok && Read_Optional<&TCategoryList::Read_CategoryList>(CategoryList, node, "CategoryList", ctx);
+        Read_Child<&TDeviceAccessPointList::Read_DeviceAccessPointList>(DeviceAccessPointList, k[0], ctx) &&
+        Read_Optional<&TModuleList::Read_ModuleList>(ModuleList, k[1], ctx) &&
+        Read_Optional<&TSubmoduleList::Read_SubmoduleList>(SubmoduleList, k[2], ctx) &&
+        Read_Optional<&TValueList::Read_ValueList>(ValueList, k[3], ctx) &&
+        Read_Optional<&TChannelDiagList::Read_ChannelDiagList>(ChannelDiagList, k[4], ctx) &&
+        Read_Optional<&TChannelProcessAlarmList::Read_ChannelProcessAlarmList>(ChannelProcessAlarmList, k[5],
+                                                                               ctx) &&
+        Read_Optional<&TUnitDiagTypeList::Read_UnitDiagTypeList>(UnitDiagTypeList, k[6], ctx) &&
+        Read_Optional<&TLogBookEntryList::Read_LogBookEntryList>(LogBookEntryList, k[7], ctx) &&
+        Read_Optional<&TGraphicsList::Read_GraphicsList>(GraphicsList, k[8], ctx) &&
+        Read_Optional<&TCategoryList::Read_CategoryList>(CategoryList, k[9], ctx);
     if (!ok)
         return false;
-    pugi::xml_node texts = node.child("ExternalTextList");
-    if (!texts)
+    if (!k[10])
         return ctx.Missing(node, "ExternalTextList");
-    return Read_Child<&TExternalTextList::Read_ExternalTextList>(ExternalTextList, texts, ctx);
+    return Read_Child<&TExternalTextList::Read_ExternalTextList>(ExternalTextList, k[10], ctx);
 }
 
 TProfileBody::TProfileBody()
@@ -269,18 +269,18 @@ TGSDML::~TGSDML() = default;
 
 bool TGSDML::Decode_GSDML(const std::string& GSDML_Path, const std::string& GSDML_FileName)
 {
-    const std::string full = GSDML_Path + GSDML_FileName;
+    const std::filesystem::path full(GSDML_Path + GSDML_FileName);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(full), ec))
-        return false;
+    if (!std::filesystem::is_regular_file(full, ec))
+        return false; // no such file: nothing changes
     FGSDML_FileName = GSDML_FileName;
     FGSDML_Path = GSDML_Path;
-    std::optional<std::string> data = Read_File(std::filesystem::path(full));
+    std::optional<std::string> data = Read_File(full);
     if (!data) {
         FLastError = "the file cannot be read";
         return false;
     }
-    return Decode_Buffer(*data, &*data, full);
+    return Decode_Buffer(*data, &*data, Path_Text(full));
 }
 
 bool TGSDML::Decode_GSDML_Text(std::string_view Xml_Text, const std::string& Name)
@@ -307,8 +307,12 @@ long long Source_Offset(std::string_view data, const pugi::xml_parse_result& par
 bool TGSDML::Decode_Buffer(std::string_view text, std::string* owned, const std::string& name)
 {
     FLastError.clear();
-    ProfileHeader = std::make_unique<TProfileHeader>();
-    ProfileBody = std::make_unique<TProfileBody>();
+    if (FDecoded) {
+        // A second decoding starts from an empty tree again.
+        ProfileHeader = std::make_unique<TProfileHeader>();
+        ProfileBody = std::make_unique<TProfileBody>();
+    }
+    FDecoded = true;
     // Texts take roughly a third of a GSDML file; one chunk of that size
     // holds most documents whole.
     FTexts.Set_Next_Chunk(text.size() / 3);

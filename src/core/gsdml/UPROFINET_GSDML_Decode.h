@@ -180,6 +180,7 @@ private:
     bool Decode_Buffer(std::string_view text, std::string* owned, const std::string& name);
     TextArena FTexts;
     std::string FLastError;
+    bool FDecoded = false;
 };
 
 } // namespace quildor
