@@ -5,6 +5,7 @@
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
 #include "TFAbout.h"
+#include "TFBoot.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
 #include "TFQuildoreFirmWare.h"
@@ -353,6 +354,28 @@ private slots:
         QCOMPARE(Messages.size(), size_t(1));
         QCOMPARE(Messages[0].kind, MsgKind::Error);
         QCOMPARE(Messages[0].text, QStringLiteral("ParGen.xml is not well-formed"));
+    }
+
+    void updateDeviceCompilesThenOpensTheUpdateWindow()
+    {
+        fs::create_directories(fs::path(Tmp->path().toStdString()) / "PROJECTS" / "Line1");
+        Configurator c(
+            Tmp->path(),
+            "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>");
+        auto* boot = new TFBoot(c.Ctx, c.Main.get());
+        c.Ctx.Windows.Boot = boot;
+        std::vector<std::string> order;
+        c.Main->Compile_Hook = [&] {
+            order.push_back("compile");
+            return true;
+        };
+        When_Shown(boot, [&] {
+            order.push_back("update window, Form_Type " + std::to_string(boot->Form_Type));
+            boot->reject();
+        });
+        c.Click("Btn_CreateBin");
+        QCOMPARE(order, (std::vector<std::string>{"compile", "update window, Form_Type 1"}));
+        QVERIFY(Messages.empty());
     }
 
     void newVersionTimerAndLinks()
