@@ -297,9 +297,13 @@ private slots:
         const QString script = Tmp->filePath("job.sh");
         const QString out = Tmp->filePath("out.txt");
         Write_Script(script, "#!/bin/sh\nsleep 0.3\necho \"$1\" > \"" + out + "\"\nexit 3\n");
+        // Timers and painting go on during the wait.
+        bool served = false;
+        QTimer::singleShot(50, c.Main.get(), [&] { served = true; });
         QElapsedTimer t;
         t.start();
         QVERIFY(c.Main->Start_Program(script, "hello", false));
+        QVERIFY(served);
         QVERIFY(t.elapsed() >= 300);
         QVERIFY(t.elapsed() < 10000);
         QCOMPARE(QString::fromStdString(quildor::Read_File(out.toStdString()).value_or("")), "hello\n");
