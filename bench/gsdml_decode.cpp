@@ -68,6 +68,33 @@ void BM_Decode(benchmark::State& state, const Bench_File& f)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
 }
 
+// The whole corpus in one run, as the catalog loader decodes it.
+void BM_Bare_All(benchmark::State& state, const std::vector<Bench_File>& files)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        for (const Bench_File& f : files) {
+            std::optional<std::string> data = Read_File(fs::path(f.folder) / f.name);
+            pugi::xml_document doc;
+            doc.load_buffer_inplace(data->data(), data->size(), pugi::parse_default, pugi::encoding_auto);
+            benchmark::DoNotOptimize(Walk(doc));
+            bytes += f.size;
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+void BM_Decode_All(benchmark::State& state, const std::vector<Bench_File>& files)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        for (const Bench_File& f : files) {
+            TGSDML doc;
+            benchmark::DoNotOptimize(doc.Decode_GSDML(f.folder, f.name));
+            bytes += f.size;
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
 std::size_t Heap_In_Use()
 {
     struct mallinfo2 mi = mallinfo2();
@@ -252,6 +279,14 @@ int main(int argc, char** argv)
     }
 
     Report_Memory(files);
+
+    const std::vector<Bench_File> corpusFiles(files.begin(), files.end() - 1);
+    if (!corpusFiles.empty()) {
+        benchmark::RegisterBenchmark("Bare/all-corpus-files", BM_Bare_All, corpusFiles)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Decode/all-corpus-files", BM_Decode_All, corpusFiles)
+            ->Unit(benchmark::kMillisecond);
+    }
 
     for (const Bench_File& f : files) {
         benchmark::RegisterBenchmark(("Bare/" + f.name).c_str(), BM_Bare, f)->Unit(benchmark::kMillisecond);
