@@ -317,23 +317,29 @@ TEST(GsdmlDescriptive, DiagnosisListsKeepEachKind)
     EXPECT_EQ(d.ap().CategoryList->CategoryList[0]->FTextId, "T_C1");
 }
 
-TEST(GsdmlDescriptive, EnergyValuesFollowTheLocaleAndTheirListsNeverFail)
-{
-    const char* energy = R"(<IOData/><PROFIenergy ProfileVersion="V1.1"><EnergySavingModeList>
+namespace {
+const char* const kEnergy = R"(<IOData/><PROFIenergy ProfileVersion="V1.1"><EnergySavingModeList>
         <EnergySavingModeItem ID="1" PowerConsumption="2.5" EnergyConsumptionToDestination="x"/></EnergySavingModeList>
         <MeasurementList><MeasurementItem Number="1"/><MeasurementItem Number="two"/><MeasurementItem Number="3"/>
         </MeasurementList></PROFIenergy>)";
-    Decoded d = With_Submodule(energy);
+} // namespace
+
+TEST(GsdmlDescriptive, EnergyValuesAndTheirListsNeverFailTheSubmodule)
+{
+    Decoded d = With_Submodule(kEnergy);
     const TSubmoduleItem* s = Submodule(d);
     ASSERT_NE(s, nullptr) << d.doc->Last_Error();
     const TEnergySavingModeItem& e = *s->PROFIenergy->EnergySavingModeList->EnergySavingModeItemList[0];
     EXPECT_FLOAT_EQ(e.FPowerConsumption, 2.5f);
     EXPECT_FLOAT_EQ(e.FEnergyConsumptionToDestination, 0.0f);
     EXPECT_EQ(s->PROFIenergy->MeasurementList->MeasurementItemList.Count(), 1u); // stops at "two"
+}
 
+TEST(GsdmlDescriptive, EnergyValuesFollowTheLocaleDecimalSeparator)
+{
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "no German locale installed";
-    Decoded g = With_Submodule(energy);
+    Decoded g = With_Submodule(kEnergy);
     std::setlocale(LC_NUMERIC, "C");
     ASSERT_NE(Submodule(g), nullptr);
     EXPECT_FLOAT_EQ(
