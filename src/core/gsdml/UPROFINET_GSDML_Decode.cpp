@@ -17,7 +17,7 @@ std::string Node_Path(pugi::xml_node node)
 {
     std::string path;
     for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
-        if (Same_Name(n.name(), "ApplicationProcess"))
+        if (Same_Name(n.name(), "ApplicationProcess") && n != node)
             break;
         std::string part = n.name();
         if (pugi::xml_attribute id = n.attribute("ID"))
