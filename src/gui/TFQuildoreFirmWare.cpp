@@ -7,27 +7,17 @@
 #include "TFOpenConf.h"
 
 #include "common/Errors.h"
+#include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "shell/UOpenConf.h"
 #include "shell/UQuildoreFirmWare.h"
 #include "shell/UVersion.h"
 
-// The windows other parts of the program build are reached only when they
-// exist; src/gui/CMakeLists.txt defines QUILDOR_HAVE_<WINDOW> for each header
-// present, which also makes this file compile again when one appears.
-#ifdef QUILDOR_HAVE_TFSOFTOPTIONS
 #include "TFSoftOptions.h"
-#endif
-#ifdef QUILDOR_HAVE_TFBOOT
 #include "TFBoot.h"
-#endif
-#ifdef QUILDOR_HAVE_TFPARGEN
 #include "TFParGen.h"
-#endif
-#ifdef QUILDOR_HAVE_TFPROFINETCATALOG
 #include "TFPROFINETCatalog.h"
 #include "TPROFINETCatLoad.h"
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -97,7 +87,19 @@ TFQuildoreFirmWare::TFQuildoreFirmWare(TApp_Context& context, QWidget* parent)
       ctx(context)
 {
     setObjectName(QStringLiteral("FQuildoreFirmWare"));
+    Compile_Hook = [this] { return Compile_Active_Project(); };
     FormCreate();
+}
+
+// Step 4's compile: both image files of the active project, or an exception
+// whose text the caller shows (a malformed project or GSDML file, a file
+// that cannot be written); the update window must not open then.
+bool TFQuildoreFirmWare::Compile_Active_Project()
+{
+    const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_State(
+        ctx.State.Folder_Project, ctx.State.File_ParGen, ctx.State.File_PROFINET_Network));
+    quildor::Save_Bin_Files(image, ctx.State.Folder_Project);
+    return true;
 }
 
 TFQuildoreFirmWare::~TFQuildoreFirmWare()
@@ -256,22 +258,14 @@ void TFQuildoreFirmWare::Change_Language()
         ctx.Windows.New_Project->Set_Lang();
     if (ctx.Windows.OpenConf != nullptr)
         ctx.Windows.OpenConf->Set_Lang();
-#ifdef QUILDOR_HAVE_TFSOFTOPTIONS
     if (ctx.Windows.SoftOptions != nullptr)
         ctx.Windows.SoftOptions->Set_Lang();
-#endif
-#ifdef QUILDOR_HAVE_TFBOOT
     if (ctx.Windows.Boot != nullptr)
         ctx.Windows.Boot->Set_Lang();
-#endif
-#ifdef QUILDOR_HAVE_TFPARGEN
     if (ctx.Windows.ParGen != nullptr)
         ctx.Windows.ParGen->Set_Lang();
-#endif
-#ifdef QUILDOR_HAVE_TFPROFINETCATALOG
     if (ctx.Windows.Catalog != nullptr)
         ctx.Windows.Catalog->Set_Lang();
-#endif
     // The PROFINET network and module definition windows follow here once
     // they are built.
 }
@@ -322,19 +316,15 @@ void TFQuildoreFirmWare::Btn_Click()
         if (ctx.Windows.About != nullptr)
             ctx.Windows.About->exec();
     } else if (s == Btn_Opz) {
-#ifdef QUILDOR_HAVE_TFSOFTOPTIONS
         if (ctx.Windows.SoftOptions != nullptr && ctx.Windows.SoftOptions->exec() == QDialog::Accepted) {
             Save_Setting();
             Enable_Timer_Update(ctx.State.Enable_Internet && ctx.State.Enable_Update);
         }
-#endif
     } else if (!ctx.State.Project_Active()) {
         Show_Message(this, MsgKind::Error, Lang_Text(ctx, 18));
     } else if (s == Btn_Prm_Gen) {
-#ifdef QUILDOR_HAVE_TFPARGEN
         if (ctx.Windows.ParGen != nullptr)
             ctx.Windows.ParGen->exec();
-#endif
     } else if (s == Btn_PROFINET_Master_Access) {
         // While the loader fills the catalog nothing may read it.
         if (Loading_Visible())
@@ -354,12 +344,10 @@ void TFQuildoreFirmWare::Update_Device()
         Show_Error_Box(this, QString::fromStdString(e.what()));
         return;
     }
-#ifdef QUILDOR_HAVE_TFBOOT
     if (ctx.Windows.Boot != nullptr) {
         ctx.Windows.Boot->Form_Type = 1; // update over Ethernet
         ctx.Windows.Boot->exec();
     }
-#endif
 }
 
 bool TFQuildoreFirmWare::Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo)
@@ -482,12 +470,8 @@ void TFQuildoreFirmWare::FormShow()
 // this window, which ends a load still running when the window goes away.
 void TFQuildoreFirmWare::Start_Catalog_Loader()
 {
-#ifdef QUILDOR_HAVE_TFPROFINETCATALOG
     auto* loader = new TPROFINETCatLoad(ctx, this);
     loader->start();
-#else
-    Hide_Loading();
-#endif
 }
 
 void TFQuildoreFirmWare::closeEvent(QCloseEvent* event)

@@ -36,6 +36,9 @@ public:
     void Open_Project();
     // Step 4: Compile_Hook, then the update window with Form_Type 1.
     void Update_Device();
+    // The default Compile_Hook: compiles the active project and writes
+    // bin/bank1.bin and bin/bank2.bin; throws on any failure.
+    bool Compile_Active_Project();
 
     // Starts `NomeSW` with the command-line text `Parameter` and waits until
     // it ends or Start_Program_Limit_Ms have passed, repainting but taking no
@@ -53,8 +56,8 @@ public:
 
     bool Loading_Visible() const;
 
-    // Compiles the active project into the image files. Set by the program
-    // entry; empty: nothing to compile. It may throw (the message is shown in
+    // Compiles the active project into the image files; Compile_Active_Project
+    // unless a test replaces it. It may throw (the message is shown in
     // the standard error box and Step 4 ends there) or return false after
     // telling the user itself, which also ends Step 4.
     std::function<bool()> Compile_Hook;

@@ -382,6 +382,47 @@ private slots:
         QVERIFY(Messages.empty());
     }
 
+    // The real Step 4 on the sample project: the files written are the
+    // reviewed golden image; a malformed ParGen.xml stops before anything is
+    // written and before the update window opens.
+    void updateDeviceWritesTheImageOfTheProject()
+    {
+        const fs::path projects = fs::path(Tmp->path().toStdString()) / "PROJECTS";
+        const fs::path golden = fs::path(QUILDOR_FIXTURES_DIR) / "image" / "golden";
+        fs::create_directories(projects);
+        fs::copy(golden, projects / "Line1", fs::copy_options::recursive);
+        fs::remove(projects / "Line1" / "bin" / "bank1.bin");
+        fs::remove(projects / "Line1" / "bin" / "bank2.bin");
+        Configurator c(
+            Tmp->path(),
+            "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>");
+        auto* boot = new TFBoot(c.Ctx, c.Main.get());
+        c.Ctx.Windows.Boot = boot;
+        int shown = 0;
+        When_Shown(boot, [&] {
+            ++shown;
+            boot->reject();
+        });
+        c.Click("Btn_CreateBin");
+        QCOMPARE(shown, 1);
+        QVERIFY(Messages.empty());
+        for (const char* bank : {"bank1.bin", "bank2.bin"})
+            QVERIFY2(quildor::Read_File(projects / "Line1" / "bin" / bank) ==
+                         quildor::Read_File(golden / "bin" / bank),
+                     bank);
+
+        fs::remove(projects / "Line1" / "bin" / "bank1.bin");
+        fs::remove(projects / "Line1" / "bin" / "bank2.bin");
+        quildor::Write_File_Atomic(projects / "Line1" / "ParGen.xml", "<Par_Gen><PROFINET_Master_IP1>1");
+        c.Click("Btn_CreateBin");
+        QCOMPARE(shown, 1);
+        QCOMPARE(Messages.size(), size_t(1));
+        QCOMPARE(Messages[0].kind, MsgKind::Error);
+        QVERIFY(Messages[0].text.contains("ParGen.xml"));
+        QVERIFY(!fs::exists(projects / "Line1" / "bin" / "bank1.bin"));
+        QVERIFY(!fs::exists(projects / "Line1" / "bin" / "bank2.bin"));
+    }
+
     void newVersionTimerAndLinks()
     {
         Configurator c(Tmp->path(), "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
