@@ -75,7 +75,7 @@ inline std::size_t Count_Children(pugi::xml_node parent, const char* name)
 template <auto Read, class T>
 bool Read_List(TOwningList<T>& list, pugi::xml_node parent, const char* itemName, ReadContext& ctx)
 {
-    // (no pre-count: a second walk over the children costs more than vector growth)
+    list.Items.reserve(list.Items.size() + Count_Children(parent, itemName));
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element || !Same_Name(c.name(), itemName))
             continue;
