@@ -3,7 +3,10 @@
 // For every corpus file and for one large generated file, two benchmarks
 // run on the same bytes in the same run:
 //   Bare/<file>    pugixml parse + visit of every element and attribute
-//   Decode/<file>  TGSDML::Decode_GSDML (parse + the complete model)
+//   Decode/<file>  TGSDML::Decode_GSDML (parse + the complete model, released
+//                  again in each iteration as the bare document is)
+// plus the whole corpus in one run each way, and DecodeKeep, which keeps the
+// documents as the catalog does and does not time their release.
 // Both read the file from the page cache into a buffer and parse it in
 // place, so they differ only by the model. Before the benchmarks, a table
 // gives the heap the decoded model holds per byte of input once the XML
@@ -92,6 +95,26 @@ void BM_Decode_All(benchmark::State& state, const std::vector<Bench_File>& files
             benchmark::DoNotOptimize(doc.Decode_GSDML(f.folder, f.name));
             bytes += f.size;
         }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+// As the catalog loader works: every document is kept; releasing them is
+// not timed (the catalog keeps its documents for the life of the program).
+void BM_Decode_Keep_All(benchmark::State& state, const std::vector<Bench_File>& files)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<TGSDML>> docs;
+        docs.reserve(files.size());
+        for (const Bench_File& f : files) {
+            docs.push_back(std::make_unique<TGSDML>());
+            benchmark::DoNotOptimize(docs.back()->Decode_GSDML(f.folder, f.name));
+            bytes += f.size;
+        }
+        state.PauseTiming();
+        docs.clear();
+        state.ResumeTiming();
+    }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
@@ -285,6 +308,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("Bare/all-corpus-files", BM_Bare_All, corpusFiles)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("Decode/all-corpus-files", BM_Decode_All, corpusFiles)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("DecodeKeep/all-corpus-files", BM_Decode_Keep_All, corpusFiles)
             ->Unit(benchmark::kMillisecond);
     }
 
