@@ -4,6 +4,10 @@
 // of GSDML.
 //
 //   bench_catalog_load [--catalog_mb=130] [google benchmark flags]
+//
+// On a shared machine other processes take the cores and the two-worker run
+// cannot show its gain; run it as `chrt -f 10 bench_catalog_load` (root) to
+// measure what an otherwise idle machine gives.
 
 #include "catalog/UPROFINETCatLoad.h"
 #include "common/UComon.h"
@@ -116,7 +120,7 @@ void BM_Load_Catalog(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Load_Catalog)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Load_Catalog)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
