@@ -61,12 +61,18 @@ public:
                 FOverflow = true;
                 break;
             }
-            FItems[FCount++] = {a.name(), a.value()};
+            const char* name = a.name();
+            FMask |= Mask_Bit(name);
+            FItems[FCount++] = {name, a.value()};
         }
     }
     // Value of the attribute `name`, or null when absent.
     const char* Find(const char* name) const
     {
+        // Most fields of a wide element are absent: their first two letters
+        // rule them out without a walk over the attributes.
+        if (!FOverflow && (FMask & Mask_Bit(name)) == 0)
+            return nullptr;
         for (std::size_t i = 0; i < FCount; ++i)
             if (Same_Name(FItems[i].name, name))
                 return FItems[i].value;
@@ -79,6 +85,13 @@ public:
 
 private:
     static constexpr std::size_t kMax = 48;
+    static uint64_t Mask_Bit(const char* name)
+    {
+        const auto a = static_cast<unsigned char>(name[0]);
+        const auto b = a ? static_cast<unsigned char>(name[1]) : 0u;
+        return uint64_t{1} << ((a * 7u + b) & 63u);
+    }
+    uint64_t FMask = 0;
     struct Item {
         const char* name;
         const char* value;
