@@ -286,3 +286,20 @@ TEST(GsdmlModules, SlotsReferencesAndAccessPointExtras)
     EXPECT_EQ(ap.FieldbusIntegrationSlots->FMaxSupported, 1);
     EXPECT_EQ(ap.FieldbusIntegrationSlots->FRange, "1..8");
 }
+
+TEST(GsdmlModules, AttributeLookupFindsTheFirstOfANameAlsoInVeryWideElements)
+{
+    std::string wide;
+    for (int i = 0; i < 60; ++i)
+        wide += " X" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    wide += R"( PNIO_Version="V9" PNIO_Version="V8")";
+    Decoded d =
+        Decode(Document("<DeviceAccessPointList>" + Dap("D", wide) + "</DeviceAccessPointList>" + kTexts));
+    ASSERT_TRUE(d.ok) << d.doc->Last_Error();
+    EXPECT_EQ(d.ap().DeviceAccessPointList->DevAccPointItemList[0]->FPNIO_Version, "V9");
+
+    Decoded e = Decode(With_Lists("", R"(<CertificationInfo ConformanceClass="A" ConformanceClass="B"/>)"));
+    ASSERT_TRUE(e.ok) << e.doc->Last_Error();
+    EXPECT_EQ(e.ap().DeviceAccessPointList->DevAccPointItemList[0]->CertificationInfo->FConformanceClass,
+              "A");
+}
