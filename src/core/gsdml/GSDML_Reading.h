@@ -62,7 +62,10 @@ public:
                 break;
             }
             const char* name = a.name();
-            FMask |= Mask_Bit(name);
+            const uint64_t bit = Mask_Bit(name);
+            if ((FMask & bit) != 0 && Collected(name))
+                continue; // a later attribute of the same name never counts
+            FMask |= bit;
             FItems[FCount++] = {name, a.value()};
         }
     }
@@ -73,9 +76,17 @@ public:
         // rule them out without a walk over the attributes.
         if (!FOverflow && (FMask & Mask_Bit(name)) == 0)
             return nullptr;
-        for (std::size_t i = 0; i < FCount; ++i)
-            if (Same_Name(FItems[i].name, name))
+        // Readers ask for their fields mostly in the order files write them,
+        // so the search starts after the last hit. Names are unique here, so
+        // where it starts does not change what it finds.
+        for (std::size_t n = 0, i = FNext; n < FCount; ++n, ++i) {
+            if (i == FCount)
+                i = 0;
+            if (Same_Name(FItems[i].name, name)) {
+                FNext = i + 1 == FCount ? 0 : i + 1;
                 return FItems[i].value;
+            }
+        }
         if (FOverflow)
             if (pugi::xml_attribute a = FNode.attribute(name))
                 return a.value();
@@ -91,7 +102,15 @@ private:
         const auto b = a ? static_cast<unsigned char>(name[1]) : 0u;
         return uint64_t{1} << ((a * 7u + b) & 63u);
     }
+    bool Collected(const char* name) const
+    {
+        for (std::size_t i = 0; i < FCount; ++i)
+            if (Same_Name(FItems[i].name, name))
+                return true;
+        return false;
+    }
     uint64_t FMask = 0;
+    mutable std::size_t FNext = 0;
     struct Item {
         const char* name;
         const char* value;
