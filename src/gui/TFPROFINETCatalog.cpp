@@ -30,23 +30,6 @@
 
 namespace {
 
-// Texts of this window beyond the classic ones; used while the text table
-// has no text of its own in these slots.
-struct Own_Text {
-    int Index;
-    const char* English;
-};
-constexpr Own_Text Own_Texts[] = {
-    {1308, "Search name, file or order number"},
-    {1309, "Shows only the devices whose name, file name or order number contains the text"},
-    {1310, "Files of the catalog folder not loaded:"},
-    {1311, "read-only file, not loaded"},
-    {1312, "not a valid GSDML file"},
-    {1313, "not well-formed XML"},
-    {1314, "already in the catalog under the same family, vendor and product family"},
-    {1315, "could not be read"},
-};
-
 constexpr int Image_Role = Qt::UserRole;
 constexpr int Image_Group = 0;
 constexpr int Image_Device = 1;
@@ -180,12 +163,7 @@ TFPROFINETCatalog::~TFPROFINETCatalog() = default;
 
 QString TFPROFINETCatalog::Text(int index) const
 {
-    const std::string& text = FCtx.Lang[index];
-    if (quildor::Trim_View(text).empty())
-        for (const Own_Text& own : Own_Texts)
-            if (own.Index == index)
-                return QString::fromUtf8(own.English);
-    return QString::fromStdString(text);
+    return QString::fromStdString(FCtx.Lang[index]);
 }
 
 void TFPROFINETCatalog::FormCreate()
