@@ -48,14 +48,16 @@ void Show_Error_Box(QWidget* parent, const QString& text)
     Show_Message(parent, MsgKind::Error, text);
 }
 
-QString Get_Open_File_Name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+QString Get_Open_File_Name(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& filter)
 {
     if (File_Hook())
         return File_Hook()(caption, folder);
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
-QString Get_Save_File_Name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+QString Get_Save_File_Name(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& filter)
 {
     if (File_Hook())
         return File_Hook()(caption, folder);

@@ -13,10 +13,10 @@
 #include "shell/UQuildoreFirmWare.h"
 #include "shell/UVersion.h"
 
-#include "TFSoftOptions.h"
 #include "TFBoot.h"
-#include "TFParGen.h"
 #include "TFPROFINETCatalog.h"
+#include "TFParGen.h"
+#include "TFSoftOptions.h"
 #include "TPROFINETCatLoad.h"
 
 #include <QApplication>

@@ -18,8 +18,10 @@ public:
 class XmlParseError : public QuildorError {
 public:
     XmlParseError(const std::string& file, const std::string& parserMessage, long long offset)
-        : QuildorError(Make_Text(file, parserMessage, offset)), FFile(file),
-          FParserMessage(parserMessage), FOffset(offset) {}
+        : QuildorError(Make_Text(file, parserMessage, offset)), FFile(file), FParserMessage(parserMessage),
+          FOffset(offset)
+    {
+    }
 
     const std::string& file() const { return FFile; }
     const std::string& parserMessage() const { return FParserMessage; }

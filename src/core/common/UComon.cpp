@@ -8,16 +8,15 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <type_traits>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace quildor {
 
 namespace {
 
-template <typename T>
-std::optional<T> Parse_Integer(std::string_view s)
+template <typename T> std::optional<T> Parse_Integer(std::string_view s)
 {
     using U = std::make_unsigned_t<T>;
     size_t i = 0;

@@ -19,9 +19,11 @@ bool Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path, u
     return true;
 }
 
-void Load_Xml_Buffer(pugi::xml_document& doc, std::string_view data, const std::string& name, unsigned options)
+void Load_Xml_Buffer(pugi::xml_document& doc, std::string_view data, const std::string& name,
+                     unsigned options)
 {
-    const pugi::xml_parse_result res = doc.load_buffer(data.data(), data.size(), options, pugi::encoding_auto);
+    const pugi::xml_parse_result res =
+        doc.load_buffer(data.data(), data.size(), options, pugi::encoding_auto);
     if (!res)
         throw XmlParseError(name, res.description(), static_cast<long long>(res.offset));
 }

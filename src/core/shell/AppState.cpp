@@ -13,7 +13,8 @@ TApp_State::TApp_State(const std::filesystem::path& folderExe)
     Folder_Projects = (exe / "PROJECTS").string();
     Folder_Language = (exe / "LANGUAGE").string();
     Folder_Catalog = (exe / "PROFINET_Catalog").string();
-    Main_Title = std::string(Maker_Web_Name) + " - Configurator " + Software_Code + " - " + Software_Desc + " ";
+    Main_Title =
+        std::string(Maker_Web_Name) + " - Configurator " + Software_Code + " - " + Software_Desc + " ";
 }
 
 } // namespace quildor

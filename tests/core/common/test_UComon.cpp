@@ -16,13 +16,31 @@ TEST(UComon, IntegerConversionTable)
         int32_t expected; // with default -7
     };
     const Case cases[] = {
-        {"42", 42},          {"  42", 42},        {"42 ", -7},        {"", -7},
-        {"   ", -7},         {"-5", -5},          {"+5", 5},          {"0x2A", 42},
-        {"0X2a", 42},        {"$2A", 42},         {"x2A", 42},        {"X2A", 42},
-        {"0x", -7},          {"$", -7},           {"1.5", -7},        {"abc", -7},
-        {"2147483647", 2147483647}, {"2147483648", -7}, {"-2147483648", INT32_MIN},
-        {"0xFFFFFFFF", -1},  {"0x100000000", -7}, {"-0x10", -16},     {"12a", -7},
-        {"\t7", 7},          {"0010", 10},
+        {"42", 42},
+        {"  42", 42},
+        {"42 ", -7},
+        {"", -7},
+        {"   ", -7},
+        {"-5", -5},
+        {"+5", 5},
+        {"0x2A", 42},
+        {"0X2a", 42},
+        {"$2A", 42},
+        {"x2A", 42},
+        {"X2A", 42},
+        {"0x", -7},
+        {"$", -7},
+        {"1.5", -7},
+        {"abc", -7},
+        {"2147483647", 2147483647},
+        {"2147483648", -7},
+        {"-2147483648", INT32_MIN},
+        {"0xFFFFFFFF", -1},
+        {"0x100000000", -7},
+        {"-0x10", -16},
+        {"12a", -7},
+        {"\t7", 7},
+        {"0010", 10},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StrToIntDef(c.text, -7), c.expected) << '"' << c.text << '"';
@@ -113,7 +131,8 @@ protected:
     }
     void TearDown() override
     {
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path dir;
