@@ -13,8 +13,10 @@ TApp_State::TApp_State(const std::filesystem::path& folderExe)
     Folder_Projects = (exe / "PROJECTS").string();
     Folder_Language = (exe / "LANGUAGE").string();
     Folder_Catalog = (exe / "PROFINET_Catalog").string();
-    Main_Title =
-        std::string(Maker_Web_Name) + " - Configurator " + Software_Code + " - " + Software_Desc + " ";
+    // The title names the two sides only, without the " - Converter" of
+    // Software_Desc; the trailing blank belongs to it.
+    Main_Title = std::string(Maker_Web_Name) + " - Configurator " + Software_Code +
+                 " - PROFINET Master / EtherNet/IP ";
 }
 
 } // namespace quildor

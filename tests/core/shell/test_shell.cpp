@@ -64,6 +64,9 @@ TEST_F(ShellTest, FirstStartInEmptyFolder)
     EXPECT_FALSE(s.Enable_Internet || s.Enable_Update || s.Enable_Jump_Field_Tables ||
                  s.Double_Click_Auto_Size);
     EXPECT_FALSE(fs::exists(Dir / "Quildor.xml")); // created only by the first save
+    EXPECT_EQ(s.Main_Title,
+              std::string(Maker_Web_Name) + " - Configurator SWK5R21 - PROFINET Master / EtherNet/IP ");
+    EXPECT_EQ(s.Software_Desc, "PROFINET Master / EtherNet/IP - Converter");
 
     Save_Setting(s);
     EXPECT_EQ(Read_File(Dir / "Quildor.xml").value_or(""), std::string(Default_Settings));
