@@ -93,6 +93,14 @@ TEST_F(ShellTest, SettingsRoundTrip)
     EXPECT_FALSE(b.Enable_Update);
     EXPECT_TRUE(b.Enable_Jump_Field_Tables);
     EXPECT_TRUE(b.Double_Click_Auto_Size);
+
+    // A project may be named with blanks only; its name must come back as
+    // written, or the project is no longer active after a restart.
+    a.Project_Name = "  ";
+    Save_Setting(a);
+    TApp_State c(Dir);
+    ASSERT_TRUE(Read_Settings(c));
+    EXPECT_EQ(c.Project_Name, "  ");
 }
 
 // Each file is read into a state whose values all differ from the defaults,
@@ -140,6 +148,10 @@ TEST_F(ShellTest, SettingsReadingRules)
          "<Conf_Settings><lastproj><projectname>P4</projectname></lastproj>", "", "192.168.2.205", "English",
          false, false},
         {"empty file is treated as missing", "", "", "192.168.2.205", "English", false, false},
+        {"indented by hand",
+         "<Conf_Settings>\n  <lastproj>\n    <projectname>P5</projectname>\n  </lastproj>\n"
+         "  <lastinternet>\n    <enable_internet>1</enable_internet>\n  </lastinternet>\n</Conf_Settings>\n",
+         "P5", "192.168.2.205", "English", true, false},
     };
     for (const Case& c : cases) {
         Write_Settings(c.xml);
