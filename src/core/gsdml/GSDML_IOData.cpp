@@ -163,10 +163,12 @@ int32_t Sum_Lengths(const TInputOutput* io)
 {
     if (io == nullptr)
         return 0;
-    int32_t sum = 0;
+    // Summed unsigned so that a file with very many long items wraps like
+    // the 32-bit field instead of overflowing.
+    uint32_t sum = 0;
     for (const auto& d : io->DataItemList)
-        sum += d->GetLenData();
-    return sum;
+        sum += static_cast<uint32_t>(d->GetLenData());
+    return static_cast<int32_t>(sum);
 }
 } // namespace
 

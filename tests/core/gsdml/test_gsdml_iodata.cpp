@@ -88,6 +88,22 @@ TEST(GsdmlIOData, InputAndOutputLengths)
     EXPECT_EQ(in.DataItemList[1]->BitDataItemList[0]->FBitOffset, 3);
 }
 
+// The lengths are 32-bit sums of 16-bit item lengths; a file with enough
+// long items must not overflow into undefined behaviour but wrap as the
+// 32-bit field does.
+TEST(GsdmlIOData, LengthSumWrapsInsteadOfOverflowing)
+{
+    TIOData io;
+    io.Output = std::make_unique<TInputOutput>();
+    for (int i = 0; i < 32769; ++i) {
+        auto item = std::make_unique<TDataItem>();
+        item->FLength = 65535;
+        io.Output->DataItemList.Add(std::move(item));
+    }
+    EXPECT_EQ(io.Get_Output(), static_cast<int32_t>(32769u * 65535u));
+    EXPECT_EQ(io.Get_Input(), 0);
+}
+
 TEST(GsdmlIOData, GetConstData)
 {
     struct Case {
