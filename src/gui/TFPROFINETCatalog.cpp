@@ -143,6 +143,10 @@ TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : QDial
     Btn_Cancel = new QPushButton(P_Button);
     Btn_Cancel->setObjectName("Btn_Cancel");
     Btn_Cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    // Enter typed in the search field or on a leaf must not press a button
+    // (a dialog makes its first auto-default button the default one).
+    for (QPushButton* b : {Btn_AddDevice, Btn_OK, Btn_Cancel})
+        b->setAutoDefault(false);
     buttons->addWidget(Btn_AddDevice);
     buttons->addStretch(1);
     buttons->addWidget(Btn_OK);
@@ -353,8 +357,13 @@ void TFPROFINETCatalog::Btn_AddDeviceClick()
         quildor::Write_File_Atomic(target, *content);
 
         auto doc = std::make_unique<quildor::TGSDML>();
-        if (doc->Decode_GSDML(quildor::Path_Text(target.parent_path()) + "/", name))
-            FCtx.Catalog->Insert_in_Catalog(std::move(doc));
+        if (doc->Decode_GSDML(quildor::Path_Text(target.parent_path()) + "/", name) &&
+            FCtx.Catalog->Insert_in_Catalog(std::move(doc))) {
+            // The file is loaded now; a reason kept from the start-up pass
+            // would say otherwise.
+            std::erase_if(FCtx.Catalog->Problem_List,
+                          [&name](const quildor::TCat_Problem& p) { return p.File_Name == name; });
+        }
     } catch (const std::exception& e) {
         Show_Error_Box(this, QString::fromStdString(e.what()));
         return;

@@ -90,6 +90,7 @@ class TestCatalogWindow : public QObject {
     QList<QString> Messages;
     QMessageBox::StandardButton Answer = QMessageBox::No;
     QString Picked;
+    int Dialogs = 0; // file dialogs opened
 
     void Write(const fs::path& file, const std::string& content)
     {
@@ -115,11 +116,15 @@ private slots:
         Catalog = std::make_unique<quildor::TPROFINET_Catalog>();
         Ctx = std::make_unique<TApp_Context>(TApp_Context{*State, Lang, Catalog.get(), {}});
         Messages.clear();
+        Dialogs = 0;
         Set_Message_Hook([this](MsgKind, const QString& text) {
             Messages << text;
             return Answer;
         });
-        Set_File_Dialog_Hook([this](const QString&, const QString&) { return Picked; });
+        Set_File_Dialog_Hook([this](const QString&, const QString&) {
+            ++Dialogs;
+            return Picked;
+        });
     }
     void cleanup()
     {
@@ -223,6 +228,18 @@ private slots:
         search->clear(); // back to the full tree, collapsed
         QCOMPARE(Tree_Text(tree), full);
 
+        // Enter in the field or on a leaf presses no button: no file dialog,
+        // the window stays open.
+        search->setFocus();
+        QTest::keyClicks(search, "plain");
+        QTest::keyClick(search, Qt::Key_Return);
+        tree->setCurrentItem(Find_Item(tree, "Plain Head (GSDML-grouped.xml)"));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(Dialogs, 0);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->result(), 0);
+        search->clear();
+
         search->setText("head"); // the next opening starts from the whole tree
         w->hide();
         w->show();
@@ -251,6 +268,19 @@ private slots:
         lines.sort();
         QVERIFY2(lines[0].startsWith("GSDML-broken.xml: not well-formed XML"), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith("GSDML-other.xml: not a valid GSDML file ("), qPrintable(lines[1]));
+
+        // The broken file replaced through Add Device is loaded: no longer a problem.
+        const fs::path elsewhere = fs::path(Dir.path().toStdString()) / "mended";
+        fs::create_directories(elsewhere);
+        Document mended;
+        mended.Product_Family = "Mended";
+        Write(elsewhere / "GSDML-broken.xml", catalog_fixture::Xml(mended));
+        Picked = QString::fromStdString((elsewhere / "GSDML-broken.xml").string());
+        Answer = QMessageBox::Yes;
+        QTest::mouseClick(w->findChild<QPushButton*>("Btn_AddDevice"), Qt::LeftButton);
+        QCOMPARE(Catalog->Count(), std::size_t(2));
+        QCOMPARE(list->count(), 1);
+        QVERIFY2(list->item(0)->text().startsWith("GSDML-other.xml: "), qPrintable(list->item(0)->text()));
     }
 
     void addDeviceAsksBeforeOverwriting()
