@@ -60,10 +60,13 @@ Type_Info Type_Of(std::string_view t)
 // precision value is rounded once.
 template <typename F> std::optional<F> Read_Decimal(std::string_view s)
 {
-    if (!s.empty() && s.front() == '+')
+    // One sign at most: from_chars takes a "-" but not a "+", so a "+" is
+    // removed here and must not leave a second sign behind ("+-5").
+    const bool plus = !s.empty() && s.front() == '+';
+    if (plus)
         s.remove_prefix(1);
-    if (s.empty() ||
-        !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-' || s.front() == '.'))
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) ||
+                       (s.front() == '-' && !plus) || s.front() == '.'))
         return std::nullopt;
     F v = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);

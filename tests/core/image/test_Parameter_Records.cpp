@@ -57,6 +57,7 @@ TEST(ParameterValues, EncodingTable)
         {R"(<P DataType="Float32" Value="1.5" ByteOffset="0"/>)", z4, {0x3F, 0xC0, 0, 0}},
         {R"(<P DataType="Float32" Value="-2.5e1" ByteOffset="0"/>)", z4, {0xC1, 0xC8, 0, 0}},
         {R"(<P DataType="Float32" Value="+.5" ByteOffset="0"/>)", z4, {0x3F, 0x00, 0, 0}},
+        {R"(<P DataType="Float64" Value="+-5" ByteOffset="0"/>)", z8, z8},
         // "." is the one decimal separator, whatever the locale.
         {R"(<P DataType="Float32" Value="1,5" ByteOffset="0"/>)", z4, z4},
         {R"(<P DataType="Float32" Value="1e39" ByteOffset="0"/>)", z4, z4},
