@@ -65,8 +65,8 @@ template <typename F> std::optional<F> Read_Decimal(std::string_view s)
     const bool plus = !s.empty() && s.front() == '+';
     if (plus)
         s.remove_prefix(1);
-    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) ||
-                       (s.front() == '-' && !plus) || s.front() == '.'))
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || (s.front() == '-' && !plus) ||
+                       s.front() == '.'))
         return std::nullopt;
     F v = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
