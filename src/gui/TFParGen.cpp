@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int Client_Width = 460;
 constexpr int Client_Height = 700;
@@ -50,8 +52,20 @@ QLineEdit* TFParGen::Add_Edit(QWidget* parent, const char* name, int x, int y, i
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setGeometry(x, y, w, Row_H);
-    if (max_length > 0)
+    if (max_length > 0) {
         e->setMaxLength(max_length);
+        Typing_Limit[e] = max_length;
+        // A loaded text above the limit raised it (Set_Params); as the text
+        // is shortened the limit comes back down, never below its own value.
+        connect(e, &QLineEdit::textChanged, this, [e, max_length] {
+            const int keep = std::max(max_length, static_cast<int>(e->text().size()));
+            if (e->maxLength() > keep) {
+                const int pos = e->cursorPosition();
+                e->setMaxLength(keep);
+                e->setCursorPosition(pos);
+            }
+        });
+    }
     connect(e, &QLineEdit::textChanged, this, &TFParGen::On_Change);
     return e;
 }
@@ -310,8 +324,14 @@ void TFParGen::Set_Params(const quildor::TParGen& p)
         const std::string text = quildor::ParGen_Text(p, i);
         if (auto* c = qobject_cast<QCheckBox*>(Key_Controls[i]))
             c->setChecked(text == "1");
-        else if (auto* e = qobject_cast<QLineEdit*>(Key_Controls[i]))
-            e->setText(QString::fromStdString(text));
+        else if (auto* e = qobject_cast<QLineEdit*>(Key_Controls[i])) {
+            const QString value = QString::fromStdString(text);
+            // An edit cuts a text beyond its length limit; a value edited by
+            // hand in the file must survive an OK unchanged.
+            if (const auto limit = Typing_Limit.find(e); limit != Typing_Limit.end())
+                e->setMaxLength(std::max(limit->second, static_cast<int>(value.size())));
+            e->setText(value);
+        }
     }
 }
 

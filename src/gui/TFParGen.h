@@ -118,4 +118,7 @@ private:
 
     // Address-part edits and where a typed dot sends the focus (null: nowhere).
     std::map<QLineEdit*, QLineEdit*> Dot_Next;
+    // The length limits of the name edits: a limit on typing only, so a
+    // longer text loaded from the file is kept whole and written back as it was.
+    std::map<QLineEdit*, int> Typing_Limit;
 };

@@ -139,6 +139,40 @@ private slots:
         QVERIFY(quildor::Read_File(state->File_ParGen)->ends_with("<!--SW_VERSION = 1.007-->"));
     }
 
+    void longNamesFromTheFileSurviveOk()
+    {
+        // Edited by hand beyond the edits' limits (31 and 15): kept whole.
+        const std::string device(40, 'd');
+        const std::string station = "plc-station-twenty";
+        Write_File("<Par_Gen><Eth_Conn_Device_Name>" + device +
+                   "</Eth_Conn_Device_Name>"
+                   "<PROFINET_Master_NAME_STA>" +
+                   station + "</PROFINET_Master_NAME_STA></Par_Gen>");
+        Open();
+        QLineEdit* name = Edit("E_PROFINET_Master_NameStation");
+        QCOMPARE(name->text(), QString::fromStdString(station));
+        QTest::mouseClick(form->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+        QVERIFY(boxes.empty());
+        const TParGen saved = quildor::Read_ParGen(state->File_ParGen);
+        QCOMPARE(saved.Eth_Conn_Device_Name, device);
+        QCOMPARE(saved.PROFINET_Master_NAME_STA, station);
+
+        // Typing stays limited: nothing is added to a long text, and once it
+        // is shortened it never grows beyond the larger of limit and length.
+        Open();
+        name->setFocus();
+        name->end(false);
+        QTest::keyClick(name, 'x');
+        QCOMPARE(name->text(), QString::fromStdString(station));
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClick(name, 'x');
+        QCOMPARE(name->text().size(), qsizetype(station.size() - 2));
+        name->clear();
+        QTest::keyClicks(name, QString(20, 'a'));
+        QCOMPARE(name->text(), QString(15, 'a'));
+    }
+
     void validationKeepsWindowAndWritesNothing()
     {
         Open();
