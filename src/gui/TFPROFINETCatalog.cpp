@@ -127,6 +127,8 @@ TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : QDial
     LB_Problems = new QListWidget(PCatalog);
     LB_Problems->setObjectName("LB_Problems");
     catalogLayout->addWidget(LB_Problems);
+    L_Problems->hide(); // shown by Fill_Problems when there is something to name
+    LB_Problems->hide();
     layout->addWidget(PCatalog, 1);
 
     P_Button = new QFrame(this);
@@ -192,7 +194,11 @@ void TFPROFINETCatalog::Set_Lang()
     E_Search->setPlaceholderText(Text(1308));
     E_Search->setToolTip(Text(1309));
     L_Problems->setText(Text(1310));
-    Fill_Problems();
+    // A language change reaches this window also while the loader is still
+    // filling the catalog; the catalog is read only while the window shows,
+    // which the Step 3 gate allows only after the load.
+    if (isVisible())
+        Fill_Problems();
 }
 
 void TFPROFINETCatalog::showEvent(QShowEvent* event)

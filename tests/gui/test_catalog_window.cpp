@@ -254,6 +254,18 @@ private slots:
         QVERIFY(!w0->findChild<QLabel*>("L_Problems")->isVisible());
         w0.reset();
 
+        // A language change reaches the hidden window while the loader may
+        // still be filling the catalog: Set_Lang must not read it then.
+        {
+            TFPROFINETCatalog hidden(*Ctx);
+            Catalog->Problem_List.push_back({"GSDML-late.xml", quildor::TCat_Problem_Kind::Error, {}});
+            hidden.Set_Lang();
+            QCOMPARE(hidden.findChild<QListWidget*>("LB_Problems")->count(), 0);
+            hidden.show(); // the load is over once the window can show
+            QCOMPARE(hidden.findChild<QListWidget*>("LB_Problems")->count(), 1);
+            Catalog->Problem_List.clear();
+        }
+
         Write(Catalog_Folder() / "GSDML-good.xml", catalog_fixture::Xml(Document{}));
         Write(Catalog_Folder() / "GSDML-broken.xml", "<ISO15745Profile>");
         Write(Catalog_Folder() / "GSDML-other.xml", "<Other/>");
