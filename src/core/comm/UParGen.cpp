@@ -48,17 +48,32 @@ const std::array<TParGen_Key, ParGen_Count> Keys = {{
 // first element even in a hand-edited file that starts with a declaration.
 constexpr unsigned Parse_Options = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
+// The text of the first child `name` of `root`: all its text pieces joined.
+// An element that holds elements has no plain text to take, so its key takes
+// its default like a missing one instead of reading as an empty value.
+std::optional<std::string> Key_Text(pugi::xml_node root, const char* name)
+{
+    const pugi::xml_node node = root.child(name);
+    if (!node)
+        return std::nullopt;
+    std::string text;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            text += c.value();
+        else if (c.type() == pugi::node_element)
+            return std::nullopt;
+    }
+    return text;
+}
+
 TParGen_Raw Raw_From_Document(const pugi::xml_document& doc)
 {
     TParGen_Raw raw;
     const pugi::xml_node root = doc.first_child();
     if (root.type() != pugi::node_element)
         return raw;
-    for (int i = 0; i < ParGen_Count; ++i) {
-        const Xml_Value v = Child_Text(root, Keys[i].Name);
-        if (v.found)
-            raw.Values[i] = v.text;
-    }
+    for (int i = 0; i < ParGen_Count; ++i)
+        raw.Values[i] = Key_Text(root, Keys[i].Name);
     return raw;
 }
 

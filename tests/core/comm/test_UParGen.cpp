@@ -144,6 +144,12 @@ TEST(ParGenRead, RootRuleAndNesting)
     const auto blank =
         ParGen_Raw_From_Xml("<Par_Gen><Eth_Conn_Device_Name> </Eth_Conn_Device_Name></Par_Gen>");
     EXPECT_EQ(blank["Eth_Conn_Device_Name"], std::optional<std::string>(" "));
+    // An element holding elements has no value to take: its key is missing
+    // (default), not empty; text split by a comment is one value.
+    const auto held = ParGen_Raw_From_Xml("<Par_Gen><PROFINET_Master_IP1><v>1</v></PROFINET_Master_IP1>"
+                                          "<PROFINET_Master_IP2>1<!--x-->68</PROFINET_Master_IP2></Par_Gen>");
+    EXPECT_FALSE(held["PROFINET_Master_IP1"].has_value());
+    EXPECT_EQ(held["PROFINET_Master_IP2"], std::optional<std::string>("168"));
 }
 
 TEST_F(ParGenFile, MalformedFileThrowsParserMessage)
