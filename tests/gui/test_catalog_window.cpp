@@ -138,10 +138,30 @@ private slots:
         QCOMPARE(w->windowTitle(), QString("PROFINET Devices Catalog"));
         QCOMPARE(w->size(), QSize(800, 500));
         QVERIFY(w->findChild<QTreeWidget*>("TW_Catalog"));
-        QCOMPARE(w->findChild<QPushButton*>("Btn_AddDevice")->text(), QString("Add Device"));
-        QCOMPARE(w->findChild<QPushButton*>("Btn_OK")->toolTip(),
-                 QString("Insert the current PROFINET Device in the Network"));
         QVERIFY(!w->findChild<QLineEdit*>("E_Search")->placeholderText().trimmed().isEmpty());
+        QCOMPARE(w->findChild<QWidget*>("P_Title")->height(), 69);
+        QCOMPARE(w->findChild<QWidget*>("P_Button")->height(), 40);
+        QCOMPARE(w->findChild<QLabel*>("L_SW_Code")->text(), QString("SWK5R21"));
+        QCOMPARE(w->findChild<QLabel*>("L_SW_Desc")->text(), QString("PROFINET Devices Catalog"));
+        auto* tree = w->findChild<QTreeWidget*>("TW_Catalog");
+        QCOMPARE(tree->indentation(), 19);
+        QVERIFY(!tree->rootIsDecorated());
+        QCOMPARE(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
+        const struct {
+            const char* button;
+            const char* caption;
+            const char* hint;
+        } buttons[] = {
+            {"Btn_OK", "OK", "Insert the current PROFINET Device in the Network"},
+            {"Btn_Cancel", "Cancel", "Exit without insert PROFINET Device"},
+            {"Btn_AddDevice", "Add Device", "Insert a PROFINET Device in Catalog"},
+        };
+        for (const auto& b : buttons) {
+            auto* button = w->findChild<QPushButton*>(b.button);
+            QVERIFY2(button, b.button);
+            QCOMPARE(button->text(), QString(b.caption));
+            QCOMPARE(button->toolTip(), QString(b.hint));
+        }
     }
 
     void treeGroupsAccessPointsAndClickSelects()
