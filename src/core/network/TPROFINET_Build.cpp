@@ -67,6 +67,15 @@ std::unique_ptr<TPROFINET_Submodule> System_Submodule(TGSDML& GSDML, const Item&
     return sub;
 }
 
+// The interface object is made with its list, so a list without an
+// interface element still holds one, never read. Older files give the
+// interface no ID, so the ID alone cannot tell: an interface that was read
+// has at least a subslot number, an ident number or a name.
+bool Interface_Present(const TInterfaceSubmoduleItem& i)
+{
+    return !i.FID.empty() || !i.FTextId.empty() || i.FSubslotNumber != 0 || i.FSubmoduleIdentNumber != 0;
+}
+
 // One built-in subslot per virtual submodule of `list`, in order. Returns
 // the API of the last one (0 when there is none).
 uint32_t Add_Virtual_Subslots(TPROFINET_Module& module, TGSDML& GSDML, const TVirtualSubmoduleList* list,
@@ -346,7 +355,7 @@ void TPROFINET_Device::ReadInfoFromGSDML()
     std::string sendClockText, ratioText;
     const TSystemDefinedSubmoduleList* sys = ap->SystemDefinedSubmoduleList.get();
     const TInterfaceSubmoduleItem* iface =
-        sys && sys->InterfaceSubmoduleItem && !sys->InterfaceSubmoduleItem->FID.empty()
+        sys && sys->InterfaceSubmoduleItem && Interface_Present(*sys->InterfaceSubmoduleItem)
             ? sys->InterfaceSubmoduleItem.get()
             : nullptr;
     if (iface && iface->ApplicationRelationsIntSubItem &&

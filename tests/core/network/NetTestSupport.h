@@ -21,6 +21,36 @@ namespace fs = std::filesystem;
 
 inline const std::string kFixtureName = "GSDML-V2.4-Quildor-NetTest-20260101.xml";
 
+// Older GSDML files give the interface and its ports no ID. Access point
+// "Old head" has such an interface with its timing and a port; "Bare head"
+// has a system-defined list without any interface element.
+inline const char* kInterfaceWithoutID = R"(<ISO15745Profile><ProfileHeader/><ProfileBody>
+  <DeviceIdentity VendorID="1" DeviceID="1"/><DeviceFunction><Family MainFamily="M" ProductFamily="P"/></DeviceFunction>
+  <ApplicationProcess><DeviceAccessPointList>
+    <DeviceAccessPointItem ID="OLD" PhysicalSlots="0" MinDeviceInterval="64">
+      <ModuleInfo><Name TextId="T_OLD"/><InfoText TextId="T_OLD"/></ModuleInfo>
+      <SubslotList><SubslotItem SubslotNumber="32768" TextId="T_X1"/></SubslotList>
+      <IOConfigData/>
+      <SystemDefinedSubmoduleList>
+        <InterfaceSubmoduleItem SubslotNumber="32768" SubmoduleIdentNumber="0x0001" TextId="T_IF">
+          <ApplicationRelations><TimingProperties SendClock="32" ReductionRatio="1 2 4"/></ApplicationRelations>
+        </InterfaceSubmoduleItem>
+        <PortSubmoduleItem SubslotNumber="32769" SubmoduleIdentNumber="0x0002" TextId="T_P1"/>
+      </SystemDefinedSubmoduleList>
+    </DeviceAccessPointItem>
+    <DeviceAccessPointItem ID="BARE" PhysicalSlots="0">
+      <ModuleInfo><Name TextId="T_BARE"/><InfoText TextId="T_BARE"/></ModuleInfo><IOConfigData/>
+      <SystemDefinedSubmoduleList>
+        <PortSubmoduleItem SubslotNumber="32769" SubmoduleIdentNumber="0x0002" TextId="T_P1"/>
+      </SystemDefinedSubmoduleList>
+    </DeviceAccessPointItem>
+  </DeviceAccessPointList>
+  <ExternalTextList><PrimaryLanguage>
+    <Text TextId="T_OLD" Value="Old head"/><Text TextId="T_BARE" Value="Bare head"/>
+    <Text TextId="T_X1" Value="X1"/><Text TextId="T_IF" Value="Interface"/><Text TextId="T_P1" Value="Port 1"/>
+  </PrimaryLanguage></ExternalTextList>
+  </ApplicationProcess></ProfileBody></ISO15745Profile>)";
+
 inline fs::path Fixture_Dir()
 {
     return fs::path(QUILDOR_FIXTURES_DIR) / "network";

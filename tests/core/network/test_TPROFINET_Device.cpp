@@ -382,3 +382,36 @@ TEST(Device_Build, Timing_Lists_Without_Numbers_And_Shared_Names)
     EXPECT_EQ(dev.Values_ReductionRadio, std::vector<int32_t>{8});
     EXPECT_EQ(dev.UpdateTimeVal, std::vector<std::string>{"8"});
 }
+
+TEST(Device_Build, Interface_Without_ID_Gives_Its_Subslot_And_Timing)
+{
+    const struct {
+        const char* name;
+        std::vector<int> subslots;
+        std::vector<std::string> updateTimes;
+    } cases[] = {
+        {"Old head", {32768, 32769}, {"1", "2", "4"}},
+        // No interface element: no interface subslot and, as the list then
+        // stops before its ports, no port either; default timing.
+        {"Bare head", {}, {"2"}},
+    };
+    for (const auto& c : cases) {
+        auto doc = std::make_unique<TGSDML>();
+        ASSERT_TRUE(doc->Decode_GSDML_Text(kInterfaceWithoutID)) << doc->Last_Error();
+        TPROFINET_Device dev;
+        dev.FDeviceName = c.name;
+        dev.Set_GSDML(std::move(doc));
+        dev.ReadInfoFromGSDML();
+        ASSERT_EQ(dev.SlotList.size(), 1u) << c.name;
+        const TSubslotOwnList& ss = dev.SlotList[0]->SubSlotList;
+        EXPECT_EQ(Subslot_Numbers(ss), c.subslots) << c.name;
+        EXPECT_EQ(dev.UpdateTimeVal, c.updateTimes) << c.name;
+        if (ss.empty())
+            continue;
+        EXPECT_EQ(ss[0]->FSubSlotName, "X1");
+        ASSERT_NE(Selected(*ss[0]), nullptr);
+        EXPECT_EQ(Selected(*ss[0])->FID, "");
+        EXPECT_EQ(Selected(*ss[0])->FName, "Interface");
+        EXPECT_EQ(Selected(*ss[0])->FIdentNumber, 1u);
+    }
+}

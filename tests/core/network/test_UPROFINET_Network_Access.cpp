@@ -117,6 +117,31 @@ TEST_F(Network_File, Save_Load_Save_Gives_The_Same_Model_And_Bytes)
     EXPECT_EQ(loaded[1]->FNameOfStation, "dap-two");
 }
 
+TEST_F(Network_File, Interface_And_Port_Without_ID_Survive_Save_And_Load)
+{
+    Write_File_Atomic(project.GSDML_Folder() / "GSDML-old.xml", kInterfaceWithoutID);
+    TPROFINET_Device_List list;
+    list.push_back(std::make_unique<TPROFINET_Device>());
+    list.back()->FDeviceName = "Old head";
+    list.back()->Set_GSDML(Decode(project.GSDML_Folder() / "GSDML-old.xml"));
+    list.back()->ReadInfoFromGSDML();
+    ASSERT_TRUE(list.back()->CheckUpdateTime(2));
+    list.back()->FUpdateTime = 2;
+    const std::string text = Save(list);
+    EXPECT_NE(text.find("<Subslot SubslotNumber=\"32768\" Submodule_ID=\"\" Submodule_IdentNumber=\"1\""),
+              std::string::npos)
+        << text;
+    auto loaded = Load();
+    ASSERT_EQ(loaded.size(), 1u);
+    const TSubslotOwnList& ss = loaded[0]->SlotList[0]->SubSlotList;
+    ASSERT_EQ(ss.size(), 2u);
+    for (const auto& s : ss)
+        EXPECT_NE(s->Selected_SubModule, nullptr) << s->FSubslotNum;
+    EXPECT_EQ(loaded[0]->FSendClock, 32);
+    EXPECT_EQ(loaded[0]->FReductionRadio, 4);
+    EXPECT_EQ(Save(loaded), text);
+}
+
 TEST_F(Network_File, Layout_Attribute_By_Attribute)
 {
     TPROFINET_Device_List list;
