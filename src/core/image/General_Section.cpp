@@ -109,6 +109,8 @@ void Read_General_Parameters(TGeneral_Section& g, const std::filesystem::path& f
     const auto raw = Read_ParGen_Raw(fileParGen);
     if (raw)
         Apply_General_Parameters(g, *raw);
+    else
+        Throw_If_Present(fileParGen); // only a missing file keeps the initial values
 }
 
 uint32_t General_Checksum(const TGeneral_Section& g)

@@ -160,6 +160,14 @@ uint32_t Required_UInt32(pugi::xml_node element, const char* attribute, const TW
     return *v;
 }
 
+void Throw_If_Present(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec))
+        throw QuildorError("Cannot compile the configuration image: the file \"" + Path_Text(file) +
+                           "\" cannot be read.");
+}
+
 std::vector<pugi::xml_node> Element_Children(pugi::xml_node parent)
 {
     std::vector<pugi::xml_node> out;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -52,6 +53,12 @@ struct TWhere {
 int32_t Required_Int(pugi::xml_node element, const char* attribute, const TWhere& where);
 // An unsigned 32-bit attribute the compile cannot do without.
 uint32_t Required_UInt32(pugi::xml_node element, const char* attribute, const TWhere& where);
+
+// Called when a project file reader found no file. Throws QuildorError when
+// the file is there all the same, so it could not be read (locked, no
+// permission): taken for a missing one, it would compile defaults or an empty
+// network and the update would send them to the converter.
+void Throw_If_Present(const std::filesystem::path& file);
 
 // Element children by position, whatever their names.
 std::vector<pugi::xml_node> Element_Children(pugi::xml_node parent);

@@ -55,7 +55,9 @@ int Build_Network_Section(TNetwork_Section& n, const std::filesystem::path& file
                           const std::filesystem::path& folderGsdml, uint32_t baseAddress)
 {
     pugi::xml_document doc;
-    Load_Xml_File(doc, fileNetwork); // a missing file leaves the document empty
+    // A missing file leaves the document empty: a network without devices.
+    if (!Load_Xml_File(doc, fileNetwork))
+        Throw_If_Present(fileNetwork);
     return Build_Network_Section(n, doc, folderGsdml, baseAddress);
 }
 

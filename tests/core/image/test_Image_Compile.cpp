@@ -267,6 +267,39 @@ TEST_F(ProjectDir, BrokenFilesStopTheCompileAndWriteNothing)
     }
 }
 
+TEST_F(ProjectDir, UnreadableFilesStopTheCompile)
+{
+    // A project file that is there but cannot be opened (locked, no
+    // permission) is not a missing one: compiling defaults or an empty
+    // network in its place would send the converter a wrong image.
+    fs::path unreadable = dir / "unreadable.xml";
+    Write_Text(unreadable, "<PROFINET_Master_Network/>");
+    fs::permissions(unreadable, fs::perms::none);
+    if (std::ifstream(unreadable).is_open())     // running as root: permissions do not stop reading
+        unreadable = "/proc/sys/vm/drop_caches"; // write-only, also for root
+    std::error_code ec;
+    if (!fs::is_regular_file(unreadable, ec) || std::ifstream(unreadable).is_open())
+        GTEST_SKIP() << "no file this process cannot read";
+
+    const fs::path parGen = dir / "ParGen.xml", network = dir / "PROFINET_Master_Network.xml";
+    Write_Text(parGen, "<Par_Gen/>");
+    Network("");
+    const std::pair<fs::path, fs::path> cases[] = {{unreadable, network}, {parGen, unreadable}};
+    for (const auto& [fileParGen, fileNetwork] : cases) {
+        try {
+            Compile_Bin_Files(Compile_Input::For_State(dir, fileParGen, fileNetwork));
+            ADD_FAILURE() << "no error for " << unreadable;
+        } catch (const QuildorError& e) {
+            EXPECT_NE(std::string(e.what()).find(Path_Text(unreadable)), std::string::npos) << e.what();
+        }
+    }
+    // A folder in a file's place still counts as no file.
+    fs::create_directories(dir / "folder.xml");
+    EXPECT_EQ(Compile_Bin_Files(Compile_Input::For_State(dir, dir / "folder.xml", dir / "folder.xml"))
+                  .Network_Image.size(),
+              1176u);
+}
+
 TEST_F(ProjectDir, MissingNumberNamesDeviceElementAndAttribute)
 {
     Copy_Gsdml();
