@@ -1,5 +1,6 @@
 #include "comm/UParGen.h"
 
+#include "common/Errors.h"
 #include "common/UComon.h"
 #include "common/XmlFile.h"
 
@@ -127,8 +128,15 @@ TParGen_Raw ParGen_Raw_From_Xml(std::string_view xml, const std::string& name)
 std::optional<TParGen_Raw> Read_ParGen_Raw(const std::filesystem::path& path)
 {
     pugi::xml_document doc;
-    if (!Load_Xml_File(doc, path, Parse_Options))
+    if (!Load_Xml_File(doc, path, Parse_Options)) {
+        // A file that is there but cannot be read (no permission) is not a
+        // missing one: showing the defaults in its place, the next OK would
+        // replace the engineer's values without a word.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec))
+            throw QuildorError("Cannot read file \"" + Path_Text(path) + "\"");
         return std::nullopt;
+    }
     return Raw_From_Document(doc);
 }
 

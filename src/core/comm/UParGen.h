@@ -94,7 +94,8 @@ struct TParGen_Raw {
 };
 
 // Reads the file. std::nullopt when it does not exist; throws XmlParseError
-// when it is not well-formed. The root is the document's first element
+// when it is not well-formed and QuildorError when it is there but cannot be
+// read. The root is the document's first element
 // whatever its name; each key is the first direct child of that name.
 std::optional<TParGen_Raw> Read_ParGen_Raw(const std::filesystem::path& path);
 TParGen_Raw ParGen_Raw_From_Xml(std::string_view xml, const std::string& name = "ParGen.xml");

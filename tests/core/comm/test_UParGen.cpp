@@ -164,6 +164,29 @@ TEST_F(ParGenFile, MalformedFileThrowsParserMessage)
     }
 }
 
+TEST_F(ParGenFile, UnreadableFileIsNotAMissingOne)
+{
+    Write("<Par_Gen><PROFINET_Master_IP1>10</PROFINET_Master_IP1></Par_Gen>");
+    fs::path unreadable = file;
+    fs::permissions(unreadable, fs::perms::none);
+    if (std::ifstream(unreadable).is_open())     // root reads it all the same
+        unreadable = "/proc/sys/vm/drop_caches"; // write-only, also for root
+    std::error_code ec;
+    if (!fs::is_regular_file(unreadable, ec) || std::ifstream(unreadable).is_open())
+        GTEST_SKIP() << "no file this process cannot read";
+    try {
+        (void)Read_ParGen(unreadable);
+        FAIL() << "no error for " << unreadable;
+    } catch (const QuildorError& e) {
+        EXPECT_NE(std::string(e.what()).find(Path_Text(unreadable)), std::string::npos) << e.what();
+    }
+    fs::permissions(file, fs::perms::owner_all);
+    // A folder in the file's place is no file: defaults.
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_EQ(Read_ParGen(file), TParGen{});
+}
+
 TEST_F(ParGenFile, WriteIntoMissingFolderFails)
 {
     EXPECT_THROW(Write_ParGen(dir / "absent" / "ParGen.xml", TParGen{}), QuildorError);
