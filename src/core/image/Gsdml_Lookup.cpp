@@ -7,6 +7,7 @@
 #include "image/Network_Build.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace quildor {
 
@@ -32,8 +33,14 @@ std::shared_ptr<const TGSDML> Decode_Gsdml_Copy(const std::filesystem::path& fol
                                                 std::string_view fileName)
 {
     auto doc = std::make_shared<TGSDML>();
-    if (!doc->Decode_GSDML(Path_Text(folderGsdml) + "/", std::string(fileName)))
+    if (!doc->Decode_GSDML(Path_Text(folderGsdml) + "/", std::string(fileName))) {
+        // A copy that is there but cannot be opened did not fail to decode;
+        // skipping it would drop its device from the image without a word.
+        const std::filesystem::path copy = folderGsdml / fileName;
+        if (!std::ifstream(copy, std::ios::binary).is_open())
+            Throw_If_Present(copy);
         return nullptr;
+    }
     return doc;
 }
 

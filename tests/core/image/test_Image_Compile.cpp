@@ -282,15 +282,23 @@ TEST_F(ProjectDir, UnreadableFilesStopTheCompile)
         GTEST_SKIP() << "no file this process cannot read";
 
     const fs::path parGen = dir / "ParGen.xml", network = dir / "PROFINET_Master_Network.xml";
+    const fs::path copy = dir / "GSDML" / "GSDML-locked.xml";
     Write_Text(parGen, "<Par_Gen/>");
-    Network("");
-    const std::pair<fs::path, fs::path> cases[] = {{unreadable, network}, {parGen, unreadable}};
-    for (const auto& [fileParGen, fileNetwork] : cases) {
+    Network(Device("GSDML-locked.xml"));
+    fs::create_symlink(unreadable, copy);
+    struct Case {
+        fs::path File_ParGen, File_Network, Named;
+    };
+    const Case cases[] = {{unreadable, network, unreadable},
+                          {parGen, unreadable, unreadable},
+                          // A GSDML copy that cannot be read would drop its device.
+                          {parGen, network, copy}};
+    for (const Case& c : cases) {
         try {
-            Compile_Bin_Files(Compile_Input::For_State(dir, fileParGen, fileNetwork));
-            ADD_FAILURE() << "no error for " << unreadable;
+            Compile_Bin_Files(Compile_Input::For_State(dir, c.File_ParGen, c.File_Network));
+            ADD_FAILURE() << "no error for " << c.Named;
         } catch (const QuildorError& e) {
-            EXPECT_NE(std::string(e.what()).find(Path_Text(unreadable)), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(Path_Text(c.Named)), std::string::npos) << e.what();
         }
     }
     // A folder in a file's place still counts as no file.
