@@ -36,6 +36,9 @@ QMessageBox::StandardButton Show_Message(QWidget* parent, MsgKind kind, const QS
         return QMessageBox::warning(parent, QObject::tr("Warning"), text, QMessageBox::Ok);
     case MsgKind::Information:
         return QMessageBox::information(parent, QObject::tr("Information"), text, QMessageBox::Ok);
+    case MsgKind::Error_Question:
+        return QMessageBox::critical(parent, QObject::tr("Error"), text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No);
     case MsgKind::Confirmation:
         return QMessageBox::question(parent, QObject::tr("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No);

@@ -9,10 +9,13 @@
 
 class QWidget;
 
-enum class MsgKind { Error, Warning, Information, Confirmation };
+// Error_Question: an error icon with Yes and No, for a question that warns
+// of damage (overwriting a file).
+enum class MsgKind { Error, Warning, Information, Confirmation, Error_Question };
 
 // Shows a modal box. Error, Warning and Information have one OK button and
-// return QMessageBox::Ok; Confirmation has Yes and No and returns the answer.
+// return QMessageBox::Ok; Confirmation and Error_Question have Yes and No
+// and return the answer.
 QMessageBox::StandardButton Show_Message(QWidget* parent, MsgKind kind, const QString& text);
 
 // The application's standard error box for an error that escaped a handler

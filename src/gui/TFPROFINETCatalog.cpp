@@ -350,7 +350,7 @@ void TFPROFINETCatalog::Btn_AddDeviceClick()
         const fs::path target = fs::path(FCtx.State.Folder_Catalog) / source.filename();
         std::error_code ec;
         if (fs::exists(target, ec) &&
-            Show_Message(this, MsgKind::Confirmation,
+            Show_Message(this, MsgKind::Error_Question,
                          "File already present in Catalog. Do you wanto to overwrite?") != QMessageBox::Yes)
             return;
         // A copy that fails is reported; filing the old content of the

@@ -88,6 +88,7 @@ class TestCatalogWindow : public QObject {
     std::unique_ptr<quildor::TPROFINET_Catalog> Catalog;
     std::unique_ptr<TApp_Context> Ctx;
     QList<QString> Messages;
+    QList<MsgKind> Kinds;
     QMessageBox::StandardButton Answer = QMessageBox::No;
     QString Picked;
     int Dialogs = 0; // file dialogs opened
@@ -116,9 +117,11 @@ private slots:
         Catalog = std::make_unique<quildor::TPROFINET_Catalog>();
         Ctx = std::make_unique<TApp_Context>(TApp_Context{*State, Lang, Catalog.get(), {}});
         Messages.clear();
+        Kinds.clear();
         Dialogs = 0;
-        Set_Message_Hook([this](MsgKind, const QString& text) {
+        Set_Message_Hook([this](MsgKind kind, const QString& text) {
             Messages << text;
+            Kinds << kind;
             return Answer;
         });
         Set_File_Dialog_Hook([this](const QString&, const QString&) {
@@ -343,6 +346,7 @@ private slots:
         Answer = QMessageBox::No;
         QTest::mouseClick(add, Qt::LeftButton);
         QCOMPARE(Messages, QList<QString>{"File already present in Catalog. Do you wanto to overwrite?"});
+        QCOMPARE(Kinds, QList<MsgKind>{MsgKind::Error_Question});
         QVERIFY(quildor::Read_File(Catalog_Folder() / "GSDML-dev.xml")->find("Original") !=
                 std::string::npos);
         QCOMPARE(Tree_Text(tree), before);
