@@ -271,8 +271,12 @@ bool TGSDML::Decode_GSDML(const std::string& GSDML_Path, const std::string& GSDM
 {
     const std::filesystem::path full(GSDML_Path + GSDML_FileName);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec))
-        return false; // no such file: nothing changes
+    if (!std::filesystem::is_regular_file(full, ec)) {
+        // No such file: the document keeps its names; only the reason is
+        // noted, so a file that vanished during a catalog load says why.
+        FLastError = "the file does not exist";
+        return false;
+    }
     FGSDML_FileName = GSDML_FileName;
     FGSDML_Path = GSDML_Path;
     std::optional<std::string> data = Read_File(full);

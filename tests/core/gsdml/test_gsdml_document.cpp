@@ -66,6 +66,7 @@ TEST(GsdmlDocument, FileDecodingUsesPlainConcatenationAndKeepsNamesWhenMissing)
     // names another file, which does not exist.
     EXPECT_FALSE(doc.Decode_GSDML(Path_Text(dir), "GSDML-A.xml"));
     EXPECT_FALSE(doc.Decode_GSDML(folder, "GSDML-missing.xml"));
+    EXPECT_EQ(doc.Last_Error(), "the file does not exist");
     EXPECT_EQ(doc.FGSDML_FileName, "GSDML-A.xml");
     EXPECT_EQ(doc.FGSDML_Path, folder);
     std::filesystem::remove_all(dir);
