@@ -124,9 +124,17 @@ bool TParametersGroup::Get_Parameters(TGSDML& GSDML, const TParameterRecordDataI
     return true;
 }
 
+constexpr int32_t Max_Record_Length = 65535;
+
 bool Read_Param_Groups(TParamGroupList& dst, TGSDML& GSDML, const TRecordDataList& RecordDataList)
 {
     for (const auto& item : RecordDataList.ParameterRecordDataItemList) {
+        // No record the converter can take is this long (the image stops at
+        // 65,535 bytes a description); a damaged file must not make the
+        // constant data below gigabytes long. It ends the walk like a failing
+        // record.
+        if (item->FLen > Max_Record_Length)
+            return false;
         auto g = std::make_unique<TParametersGroup>();
         g->FGroupName = Lookup(GSDML, item->FName);
         g->FInd = item->FIndex_;

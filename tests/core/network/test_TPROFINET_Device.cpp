@@ -415,3 +415,41 @@ TEST(Device_Build, Interface_Without_ID_Gives_Its_Subslot_And_Timing)
         EXPECT_EQ(Selected(*ss[0])->FIdentNumber, 1u);
     }
 }
+
+// A damaged file naming a record of two gigabytes must not make the device
+// build allocate it: the walk stops before that record.
+TEST(Device_Build, Absurd_Record_Length_Ends_The_Record_Walk)
+{
+    const char* xml = R"(<ISO15745Profile><ProfileHeader/><ProfileBody>
+  <DeviceIdentity VendorID="1" DeviceID="1"/><DeviceFunction><Family MainFamily="M" ProductFamily="P"/></DeviceFunction>
+  <ApplicationProcess><DeviceAccessPointList>
+    <DeviceAccessPointItem ID="DAP" PhysicalSlots="0" FixedInSlots="0" PhysicalSubslots="1">
+      <ModuleInfo><Name TextId="T_DAP"/><InfoText TextId="T_DAP"/></ModuleInfo>
+      <SubslotList><SubslotItem SubslotNumber="1" TextId="T_S"/></SubslotList><IOConfigData/>
+      <VirtualSubmoduleList>
+        <VirtualSubmoduleItem ID="S1" SubmoduleIdentNumber="1" FixedInSubslots="1"><IOData/>
+          <RecordDataList>
+            <ParameterRecordDataItem Index="1" Length="4"><Name TextId="T_R"/></ParameterRecordDataItem>
+            <ParameterRecordDataItem Index="2" Length="2147483647"><Name TextId="T_R"/></ParameterRecordDataItem>
+            <ParameterRecordDataItem Index="3" Length="2"><Name TextId="T_R"/></ParameterRecordDataItem>
+          </RecordDataList>
+          <ModuleInfo><Name TextId="T_S"/><InfoText TextId="T_S"/></ModuleInfo>
+        </VirtualSubmoduleItem>
+      </VirtualSubmoduleList>
+    </DeviceAccessPointItem>
+  </DeviceAccessPointList>
+  <ExternalTextList><PrimaryLanguage>
+    <Text TextId="T_DAP" Value="Head"/><Text TextId="T_S" Value="Sub"/><Text TextId="T_R" Value="Rec"/>
+  </PrimaryLanguage></ExternalTextList>
+  </ApplicationProcess></ProfileBody></ISO15745Profile>)";
+    auto doc = std::make_unique<TGSDML>();
+    ASSERT_TRUE(doc->Decode_GSDML_Text(xml)) << doc->Last_Error();
+    const auto& dap = *doc->ProfileBody->ApplicationProcess->DeviceAccessPointList->DevAccPointItemList.Items[0];
+    ASSERT_EQ(dap.VirtualSubmoduleList->VirtualSubmoduleItelList.Count(), 1u);
+    const auto& item = *dap.VirtualSubmoduleList->VirtualSubmoduleItelList.Items[0];
+    TPROFINET_Submodule sub;
+    EXPECT_FALSE(sub.Get_ParametersGroup(*doc, *item.RecordDataList));
+    ASSERT_EQ(sub.ParametersList.size(), 1u);
+    EXPECT_EQ(sub.ParametersList[0]->FInd, 1);
+    EXPECT_EQ(sub.ParametersList[0]->FLength, 4);
+}
