@@ -13,8 +13,12 @@ bool Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path, u
     if (!std::filesystem::is_regular_file(path, ec))
         return false;
     auto data = Read_File(path);
-    if (!data)
-        return false;
+    if (!data) {
+        // A file that is there but cannot be read is not a missing one:
+        // taking defaults in its place would let the next save replace the
+        // engineer's file without a word.
+        throw QuildorError("Cannot read file \"" + Path_Text(path) + "\"");
+    }
     Load_Xml_Buffer(doc, *data, Path_Text(path), options);
     return true;
 }

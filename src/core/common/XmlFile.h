@@ -9,8 +9,9 @@
 
 namespace quildor {
 
-// Loads a file into `doc`. Returns false when the file does not exist or
-// cannot be read; throws XmlParseError when it is not well-formed.
+// Loads a file into `doc`. Returns false when there is no such file (a
+// folder in its place counts as none); throws QuildorError when it exists but
+// cannot be read and XmlParseError when it is not well-formed.
 bool Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path,
                    unsigned options = pugi::parse_default);
 

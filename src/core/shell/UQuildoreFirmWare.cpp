@@ -73,9 +73,10 @@ bool Read_Settings(TApp_State& state)
         // A value of blanks only (a project so named) is a value too; the
         // blanks between elements of an indented file are not.
         read = Load_Xml_File(doc, Settings_File(state), pugi::parse_default | pugi::parse_ws_pcdata_single);
-    } catch (const XmlParseError&) {
-        // A damaged settings file is treated like a missing one, so the rest
-        // of the start-up still runs and the next save writes a good one.
+    } catch (const QuildorError&) {
+        // A damaged or unreadable settings file is treated like a missing
+        // one, so the rest of the start-up still runs and the next save
+        // writes a good one.
         doc.reset();
         read = false;
     }

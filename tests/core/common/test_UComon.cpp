@@ -181,6 +181,18 @@ TEST_F(TempDir, XmlLoadDistinguishesMissingFromMalformed)
         EXPECT_FALSE(e.parserMessage().empty());
         EXPECT_NE(std::string(e.what()).find("bad.xml"), std::string::npos);
     }
+    // A file that is there but cannot be read is not a missing one.
+    {
+        std::filesystem::path unreadable = dir / "locked.xml";
+        std::ofstream(unreadable) << "<r/>";
+        std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+        if (std::ifstream(unreadable).is_open())      // as root permissions do not stop reading
+            unreadable = "/proc/sys/vm/drop_caches"; // write-only, also for root
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(unreadable, ec) && !std::ifstream(unreadable).is_open()) {
+            EXPECT_THROW(Load_Xml_File(doc, unreadable), QuildorError);
+        }
+    }
     std::ofstream(dir / "good.xml") << "<?xml version=\"1.0\"?><r><v>1</v></r>";
     ASSERT_TRUE(Load_Xml_File(doc, dir / "good.xml"));
     EXPECT_EQ(Child_Text(doc.first_child(), "v").text, "1");

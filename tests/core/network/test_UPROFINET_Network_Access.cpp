@@ -7,6 +7,8 @@
 #include "common/UComon.h"
 #include "common/XmlFile.h"
 
+#include <fstream>
+
 using namespace quildor;
 using namespace nettest;
 
@@ -309,6 +311,15 @@ TEST_F(Network_File, Errors_Stop_The_Load_And_Leave_The_List_Alone)
     EXPECT_THROW(Load_PROFINET_Network_Project(target, project.Folder, project.Network_File()),
                  XmlParseError);
     EXPECT_EQ(target.size(), 1u);
+
+    // The network file there but unreadable: loading it as "no network"
+    // would let the next save erase every device.
+    std::filesystem::remove(project.Network_File());
+    std::filesystem::create_symlink("/proc/sys/vm/drop_caches", project.Network_File()); // write-only, also for root
+    if (!std::ifstream(project.Network_File()).is_open()) {
+        EXPECT_THROW(Load_PROFINET_Network_Project(target, project.Folder, project.Network_File()), QuildorError);
+        EXPECT_EQ(target.size(), 1u);
+    }
 }
 
 TEST_F(Network_File, File_Without_Network_Loads_Without_Devices)
