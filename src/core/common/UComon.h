@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quildor {
@@ -65,6 +66,11 @@ IP_Bytes_Result IP_To_Bytes(std::string_view text);
 // it over `path`, so a crash or a full disk never leaves a half-written file.
 // Throws QuildorError naming the file when anything fails.
 void Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
+
+// Several files that belong together (the two image files): all are written
+// to temporary files first and replaced only when every one was written, so
+// a failure leaves either all old files or (barring a failing rename) all new.
+void Write_Files_Atomic(const std::vector<std::pair<std::filesystem::path, std::string_view>>& files);
 
 // Reads a whole file; std::nullopt when it cannot be opened.
 std::optional<std::string> Read_File(const std::filesystem::path& path);

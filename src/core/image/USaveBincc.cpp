@@ -43,8 +43,7 @@ Saved_Files Save_Bin_Files(const Compile_Result& image, const std::filesystem::p
     auto view = [](const std::vector<uint8_t>& v) {
         return std::string_view(reinterpret_cast<const char*>(v.data()), v.size());
     };
-    Write_File_Atomic(files.Bank1, view(image.General_Image));
-    Write_File_Atomic(files.Bank2, view(image.Network_Image));
+    Write_Files_Atomic({{files.Bank1, view(image.General_Image)}, {files.Bank2, view(image.Network_Image)}});
     return files;
 }
 

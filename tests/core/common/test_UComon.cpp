@@ -152,6 +152,21 @@ TEST_F(TempDir, AtomicWriteIntoMissingFolderThrowsAndKeepsNothing)
     EXPECT_THROW(Write_File_Atomic(dir / "nope" / "a.bin", "x"), QuildorError);
 }
 
+TEST_F(TempDir, FilesThatBelongTogetherAreReplacedTogetherOrNotAtAll)
+{
+    const auto a = dir / "bank1.bin";
+    Write_File_Atomic(a, "old");
+    // The second file cannot be written: the first keeps its old content
+    // and no temporary file is left behind.
+    EXPECT_THROW(Write_Files_Atomic({{a, "new"}, {dir / "missing" / "bank2.bin", "new"}}), QuildorError);
+    EXPECT_EQ(*Read_File(a), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+    Write_Files_Atomic({{a, "new1"}, {dir / "bank2.bin", "new2"}});
+    EXPECT_EQ(*Read_File(a), "new1");
+    EXPECT_EQ(*Read_File(dir / "bank2.bin"), "new2");
+}
+
 TEST_F(TempDir, ListFolderFiltersByPatternAndMarksReadOnly)
 {
     std::ofstream(dir / "GSDML-a.xml") << "x";
