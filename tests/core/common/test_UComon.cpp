@@ -201,7 +201,7 @@ TEST_F(TempDir, XmlLoadDistinguishesMissingFromMalformed)
         std::filesystem::path unreadable = dir / "locked.xml";
         std::ofstream(unreadable) << "<r/>";
         std::filesystem::permissions(unreadable, std::filesystem::perms::none);
-        if (std::ifstream(unreadable).is_open())      // as root permissions do not stop reading
+        if (std::ifstream(unreadable).is_open())     // as root permissions do not stop reading
             unreadable = "/proc/sys/vm/drop_caches"; // write-only, also for root
         std::error_code ec;
         if (std::filesystem::is_regular_file(unreadable, ec) && !std::ifstream(unreadable).is_open()) {

@@ -444,7 +444,8 @@ TEST(Device_Build, Absurd_Record_Length_Ends_The_Record_Walk)
   </ApplicationProcess></ProfileBody></ISO15745Profile>)";
     auto doc = std::make_unique<TGSDML>();
     ASSERT_TRUE(doc->Decode_GSDML_Text(xml)) << doc->Last_Error();
-    const auto& dap = *doc->ProfileBody->ApplicationProcess->DeviceAccessPointList->DevAccPointItemList.Items[0];
+    const auto& dap =
+        *doc->ProfileBody->ApplicationProcess->DeviceAccessPointList->DevAccPointItemList.Items[0];
     ASSERT_EQ(dap.VirtualSubmoduleList->VirtualSubmoduleItelList.Count(), 1u);
     const auto& item = *dap.VirtualSubmoduleList->VirtualSubmoduleItelList.Items[0];
     TPROFINET_Submodule sub;

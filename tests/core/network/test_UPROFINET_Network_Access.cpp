@@ -315,9 +315,11 @@ TEST_F(Network_File, Errors_Stop_The_Load_And_Leave_The_List_Alone)
     // The network file there but unreadable: loading it as "no network"
     // would let the next save erase every device.
     std::filesystem::remove(project.Network_File());
-    std::filesystem::create_symlink("/proc/sys/vm/drop_caches", project.Network_File()); // write-only, also for root
+    std::filesystem::create_symlink("/proc/sys/vm/drop_caches",
+                                    project.Network_File()); // write-only, also for root
     if (!std::ifstream(project.Network_File()).is_open()) {
-        EXPECT_THROW(Load_PROFINET_Network_Project(target, project.Folder, project.Network_File()), QuildorError);
+        EXPECT_THROW(Load_PROFINET_Network_Project(target, project.Folder, project.Network_File()),
+                     QuildorError);
         EXPECT_EQ(target.size(), 1u);
     }
 }
