@@ -127,20 +127,16 @@ bool TChannelDiagList::Read_ChannelDiagList(pugi::xml_node node, ReadContext& ct
             continue;
         const char* name = c.name();
         if (Same_Name(name, "ChannelDiagItem")) {
-            auto item = std::make_unique<TChannelDiagItem>();
-            if (!item->Read_ChannelDiagItem(c, ctx))
+            if (!Read_Item<&TChannelDiagItem::Read_ChannelDiagItem>(ChannelDiagItemList, c, ctx))
                 return false;
-            ChannelDiagItemList.Add(std::move(item));
         } else if (Same_Name(name, "SystemDefinedChannelDiagItem")) {
-            auto item = std::make_unique<TSystemDefinedChannelDiagItem>();
-            if (!item->Read_SystemDefinedChannelDiagItem(c, ctx))
+            if (!Read_Item<&TSystemDefinedChannelDiagItem::Read_SystemDefinedChannelDiagItem>(
+                    SystemDefinedChannelDiagItemList, c, ctx))
                 return false;
-            SystemDefinedChannelDiagItemList.Add(std::move(item));
         } else if (Same_Name(name, "ProfileChannelDiagItem")) {
-            auto item = std::make_unique<TProfileChannelDiagItem>();
-            if (!item->Read_ProfileChannelDiagItem(c, ctx))
+            if (!Read_Item<&TProfileChannelDiagItem::Read_ProfileChannelDiagItem>(ProfileChannelDiagItemList,
+                                                                                  c, ctx))
                 return false;
-            ProfileChannelDiagItemList.Add(std::move(item));
         }
     }
     return true;
@@ -234,20 +230,17 @@ bool TChannelProcessAlarmList::Read_ChannelProcessAlarmList(pugi::xml_node node,
             continue;
         const char* name = c.name();
         if (Same_Name(name, "ChannelProcessAlarmItem")) {
-            auto item = std::make_unique<TChannelProcessAlarmItem>();
-            if (!item->Read_ChannelProcessAlarmItem(c, ctx))
+            if (!Read_Item<&TChannelProcessAlarmItem::Read_ChannelProcessAlarmItem>(ChannelProcessAlarmItem,
+                                                                                    c, ctx))
                 return false;
-            ChannelProcessAlarmItem.Add(std::move(item));
         } else if (Same_Name(name, "SystemDefinedChannelProcessAlarmItem")) {
-            auto item = std::make_unique<TSystemDefinedChannelProcessAlarmItem>();
-            if (!item->Read_SystemDefinedChannelProcessAlarmItem(c, ctx))
+            if (!Read_Item<&TSystemDefinedChannelProcessAlarmItem::Read_SystemDefinedChannelProcessAlarmItem>(
+                    SystemDefinedChannelProcessAlarmItem, c, ctx))
                 return false;
-            SystemDefinedChannelProcessAlarmItem.Add(std::move(item));
         } else if (Same_Name(name, "ProfileChannelProcessAlarmItem")) {
-            auto item = std::make_unique<TProfileChannelProcessAlarmItem>();
-            if (!item->Read_ProfileChannelProcessAlarmItem(c, ctx))
+            if (!Read_Item<&TProfileChannelProcessAlarmItem::Read_ProfileChannelProcessAlarmItem>(
+                    ProfileChannelProcessAlarmItem, c, ctx))
                 return false;
-            ProfileChannelProcessAlarmItem.Add(std::move(item));
         }
     }
     return true;
@@ -292,15 +285,11 @@ bool TUnitDiagTypeList::Read_UnitDiagTypeList(pugi::xml_node node, ReadContext& 
         if (c.type() != pugi::node_element)
             continue;
         if (Same_Name(c.name(), "UnitDiagTypeItem")) {
-            auto item = std::make_unique<TUnitDiagTypeItem>();
-            if (!item->Read_UnitDiagTypeItem(c, ctx))
+            if (!Read_Item<&TUnitDiagTypeItem::Read_UnitDiagTypeItem>(UnitDiagTypeList, c, ctx))
                 return false;
-            UnitDiagTypeList.Add(std::move(item));
         } else if (Same_Name(c.name(), "ProfileUnitDiagTypeItem")) {
-            auto item = std::make_unique<TProfileUnitDiagTypeItem>();
-            if (!item->Read_ProfileUnitDiagTypeItem(c, ctx))
+            if (!Read_Item<&TProfileUnitDiagTypeItem::Read_ProfileUnitDiagTypeItem>(UnitDiagTypeList, c, ctx))
                 return false;
-            UnitDiagTypeList.Add(std::move(item));
         }
     }
     return true;

@@ -134,15 +134,11 @@ bool TInputOutput::Read_InputOutput(pugi::xml_node node, ReadContext& ctx)
         if (c.type() != pugi::node_element)
             continue;
         if (Same_Name(c.name(), "DataItem")) {
-            auto item = std::make_unique<TDataItem>();
-            if (!item->Read_DataItem(c, ctx))
+            if (!Read_Item<&TDataItem::Read_DataItem>(DataItemList, c, ctx))
                 return false;
-            DataItemList.Add(std::move(item));
         } else if (Same_Name(c.name(), "Channel")) {
-            auto item = std::make_unique<TChannel>();
-            if (!item->Read_Channel(c, ctx))
+            if (!Read_Item<&TChannel::Read_Channel>(ChannelList, c, ctx))
                 return false;
-            ChannelList.Add(std::move(item));
         }
     }
     return true;
@@ -224,15 +220,11 @@ bool TParameterRecordDataItem::Read_ParameterRecordDataItem(pugi::xml_node node,
             named = true;
             Read_Text(c, "TextId", FName, ctx);
         } else if (Same_Name(c.name(), "Const")) {
-            auto item = std::make_unique<TRecordDataConst>();
-            if (!item->Read_RecordDataConst(c, ctx))
+            if (!Read_Item<&TRecordDataConst::Read_RecordDataConst>(RecordDataConstList, c, ctx))
                 return false;
-            RecordDataConstList.Add(std::move(item));
         } else if (Same_Name(c.name(), "Ref")) {
-            auto item = std::make_unique<TRecordDataReference>();
-            if (!item->Read_RecordDataReference(c, ctx))
+            if (!Read_Item<&TRecordDataReference::Read_RecordDataReference>(RecordDataReferenceList, c, ctx))
                 return false;
-            RecordDataReferenceList.Add(std::move(item));
         }
     }
     return true;

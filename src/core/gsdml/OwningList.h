@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <pugixml.hpp>
+#include <type_traits>
 #include <vector>
 
 namespace quildor {
@@ -72,6 +73,27 @@ inline std::size_t Count_Children(pugi::xml_node parent, const char* name)
 //
 // `Read` is the item class's reader, given as a template argument so the
 // call is direct: Read_List<&TSlotItem::Read_SlotItem>(list, node, "SlotItem", ctx).
+// One item: `c` read into a new T by `Read` and appended; false (the item
+// discarded) when the reader fails. Lists whose element mixes several item
+// kinds call it once per kind.
+template <class M> struct Reader_Of;
+template <class C> struct Reader_Of<bool (C::*)(pugi::xml_node, ReadContext&)> {
+    using type = C;
+};
+
+template <auto Read, class T> bool Read_Item(TOwningList<T>& list, pugi::xml_node c, ReadContext& ctx)
+{
+    // The item is a T, or the kind derived from T whose reader `Read` is
+    // (lists that hold several kinds under one base).
+    using Reader = typename Reader_Of<decltype(Read)>::type;
+    using Item = std::conditional_t<std::is_base_of_v<Reader, T>, T, Reader>;
+    auto item = std::make_unique<Item>();
+    if (!((*item).*Read)(c, ctx))
+        return false;
+    list.Items.push_back(std::move(item));
+    return true;
+}
+
 template <auto Read, class T>
 bool Read_List(TOwningList<T>& list, pugi::xml_node parent, const char* itemName, ReadContext& ctx)
 {
@@ -79,10 +101,8 @@ bool Read_List(TOwningList<T>& list, pugi::xml_node parent, const char* itemName
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element || !Same_Name(c.name(), itemName))
             continue;
-        auto item = std::make_unique<T>();
-        if (!((*item).*Read)(c, ctx))
+        if (!Read_Item<Read>(list, c, ctx))
             return false;
-        list.Items.push_back(std::move(item));
     }
     return true;
 }

@@ -120,7 +120,7 @@ TEST(EchoHost, OnlyNumericAddresses)
 TEST(IcmpEcho, RefusesBadHostWithoutSending)
 {
     TIcmp_Echo_Client client;
-    EXPECT_THROW(client.Ping("192.168.0.300"), QuildorError);
+    EXPECT_THROW(client.Ping("127.0.0.300"), QuildorError);
     EXPECT_THROW(client.Ping("converter"), QuildorError);
 }
 
