@@ -88,14 +88,7 @@ bool TProfileChannelDiagItem::Read_ProfileChannelDiagItem(pugi::xml_node node, R
 {
     const Attrs at(node);
     Read_Int(at, "API", FAPI);
-    Read_Int(at, "ErrorType", FErrorType);
-    Read_Text(at, "MaintenanceAlarmState", FMaintenanceAlarmState, ctx);
-    if (!Read_Name_Help(node, FName, FHelp, true, ctx))
-        return false;
-    if (pugi::xml_node l = node.child("ExtChannelDiagList"))
-        return Read_List<&TExtChannelDiagItem::Read_ExtChannelDiagItem>(ExtChannelDiagList, l,
-                                                                        "ExtChannelDiagItem", ctx);
-    return true;
+    return Read_ChannelDiagItem(node, ctx);
 }
 
 bool TSystemDefinedChannelDiagItem::Read_SystemDefinedChannelDiagItem(pugi::xml_node node, ReadContext& ctx)

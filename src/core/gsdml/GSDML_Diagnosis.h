@@ -42,14 +42,10 @@ public:
     bool Read_ChannelDiagItem(pugi::xml_node node, ReadContext& ctx);
 };
 
-class TProfileChannelDiagItem {
+// A channel diagnosis of a profile: the plain item with its API.
+class TProfileChannelDiagItem : public TChannelDiagItem {
 public:
     uint32_t FAPI = 0;
-    uint16_t FErrorType = 0;
-    std::string_view FMaintenanceAlarmState;
-    std::string_view FName; // mandatory
-    std::string_view FHelp;
-    TOwningList<TExtChannelDiagItem> ExtChannelDiagList;
     bool Read_ProfileChannelDiagItem(pugi::xml_node node, ReadContext& ctx);
 };
 

@@ -103,7 +103,7 @@ TEST(EchoHost, OnlyNumericAddresses)
         bool ok;
     };
     const Case cases[] = {
-        {"127.0.0.1", true},   {"192.168.002.205", true},
+        {"127.0.0.1", true},   {"127.000.000.001", true},
         {"0.0.0.0", true},     {"255.255.255.255", true},
         {"300.1.1.1", false},  {"1.2.3", false},
         {"1.2.3.4.5", false},  {"1..3.4", false},
@@ -114,7 +114,7 @@ TEST(EchoHost, OnlyNumericAddresses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Parse_Echo_Host(c.host).has_value(), c.ok) << c.host;
-    EXPECT_EQ(*Parse_Echo_Host("192.168.002.205"), (std::array<uint8_t, 4>{192, 168, 2, 205}));
+    EXPECT_EQ(*Parse_Echo_Host("127.000.010.001"), (std::array<uint8_t, 4>{127, 0, 10, 1}));
 }
 
 TEST(IcmpEcho, RefusesBadHostWithoutSending)
