@@ -16,6 +16,7 @@
 // Save_Bin_Files throws QuildorError when a file cannot be written; the
 // caller shows the text and does not open the update window.
 
+#include "image/Compile_Diagnostics.h"
 #include "image/TImage_Tables.h"
 
 #include <filesystem>
@@ -45,6 +46,7 @@ struct Compile_Result {
     int Device_Count = 0;
     std::vector<uint8_t> General_Image; // bank1.bin, always 2048 bytes
     std::vector<uint8_t> Network_Image; // bank2.bin
+    TCompile_Diagnostics Diagnostics;   // what the engineer should know before sending it
 };
 
 // Runs the whole compile; writes nothing.
