@@ -15,9 +15,12 @@
 //   Subslot.SubmodulesList hold plain, non-owning pointers.
 // - Model objects copy their texts out of the document; none keeps a view
 //   into it. The document is kept only for lookups (access point, texts).
-// - Objects that a device comes to refer to from elsewhere (the working copy
-//   of the module definition window) are handed to the device with Adopt_*:
-//   the device keeps them until it is destroyed, so no reference dangles.
+// - Applying the module definition window's working copy points the device
+//   back at its own originals of the copied modules and submodules (the
+//   copies are field for field the same and never edited). Only an object
+//   that has no original of the device is handed over with Adopt_*; the
+//   device keeps it while it refers to it, so no reference dangles and
+//   repeated applies do not pile up objects.
 
 #include "network/TPROFINET_Params.h"
 
@@ -67,6 +70,7 @@ public:
     std::string FID;
     std::string FName;
     std::string FInfo;
+    std::string FOrderNumber; // from the submodule's module info; may be empty
     uint32_t FIdentNumber = 0;
     uint32_t FAPI = 0;
     bool FParameterizationDisallowed = false;
@@ -222,7 +226,6 @@ public:
     std::vector<std::string> UpdateTimeVal;
 
     // Objects adopted from outside (see the header comment).
-    std::vector<std::unique_ptr<TPROFINET_Slot>> AdoptedSlots;
     std::vector<std::unique_ptr<TPROFINET_Module>> AdoptedModules;
     TSubmoduleOwnList AdoptedSubmodules;
 
@@ -257,16 +260,21 @@ public:
     std::vector<std::unique_ptr<TPROFINET_Slot>> Make_Working_Slots() const;
     // Applies a working copy after OK: per slot the chosen module and copies
     // of the working subslots. Nothing is applied unless the counts match and
-    // the device has slots. When applied, the device adopts the working
-    // slots, so every object they hold stays valid as long as the device.
+    // the device has slots. Working-copy modules and submodules are replaced
+    // by the device's originals they were copied from; any other object the
+    // device comes to refer to is adopted from the working slots, and adopted
+    // objects the device no longer refers to are freed.
     bool Apply_Working_Slots(std::vector<std::unique_ptr<TPROFINET_Slot>> working);
 
-    TPROFINET_Slot* Adopt_Slot(std::unique_ptr<TPROFINET_Slot> slot);
     TPROFINET_Module* Adopt_Module(std::unique_ptr<TPROFINET_Module> module);
     TPROFINET_Submodule* Adopt_Submodule(std::unique_ptr<TPROFINET_Submodule> sub);
+    // Modules and submodules held only because the device adopted them
+    // (with the submodules an adopted module owns).
+    size_t Adopted_Object_Count() const;
 
 private:
     void Build_Update_Times();
+    void Keep_Referenced_Objects(std::vector<std::unique_ptr<TPROFINET_Slot>>& working);
 };
 
 } // namespace quildor
