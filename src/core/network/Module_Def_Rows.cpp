@@ -161,6 +161,23 @@ TRow_Place Locate_Slot_Row(const TWorking_Slots& slots, std::string_view slotCel
     return place;
 }
 
+int Find_Slot_Row(const std::vector<TTable_Row>& rows, std::string_view slotCell,
+                  std::string_view subslotCell)
+{
+    const std::string subslot = DeleteDescFromSubSlotIndex(subslotCell);
+    int first = -1;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto& c = rows[r].Cells;
+        if (c.size() <= Col_Subslot || c[Col_Slot].Text != slotCell)
+            continue;
+        if (first < 0)
+            first = static_cast<int>(r);
+        if (!subslot.empty() && DeleteDescFromSubSlotIndex(c[Col_Subslot].Text) == subslot)
+            return static_cast<int>(r);
+    }
+    return first;
+}
+
 std::optional<std::vector<std::string>> Slot_Editor_Choices(const TRow_Place& place, int column)
 {
     std::vector<std::string> out{std::string()};

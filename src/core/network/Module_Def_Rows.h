@@ -93,6 +93,12 @@ struct TRow_Place {
 TRow_Place Locate_Slot_Row(const TWorking_Slots& slots, std::string_view slotCell,
                            std::string_view subslotCell);
 
+// The row to select again after the table was filled anew: the first row of
+// the same slot with the same subslot number, else the slot's first row;
+// -1 when the slot has no row.
+int Find_Slot_Row(const std::vector<TTable_Row>& rows, std::string_view slotCell,
+                  std::string_view subslotCell);
+
 // The drop-down entries of a slot-table cell: column 2 the empty entry and
 // the slot's module names, column 4 the empty entry and the subslot's
 // submodule names. None (the cell has no drop-down) for other columns, a

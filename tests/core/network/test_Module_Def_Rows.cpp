@@ -124,6 +124,13 @@ TEST(Slot_Table, Lookups_Of_A_Row)
         EXPECT_EQ(p.Slot ? p.Slot->FSlotNum : -1, r.slotNum) << r.slot << " " << r.subslot;
         EXPECT_EQ(p.Subslot ? p.Subslot->FSubslotNum : -1, r.subslotNum) << r.slot << " " << r.subslot;
     }
+    // After a refill the row of the change is found again by slot and subslot.
+    const auto table = Slot_Table_Rows(w);
+    EXPECT_EQ(Find_Slot_Row(table, "1", "9 - Channel 9"), 6);
+    EXPECT_EQ(Find_Slot_Row(table, "1", "5 - "), 3); // subslot gone: the slot's first row
+    EXPECT_EQ(Find_Slot_Row(table, "2", ""), 7);
+    EXPECT_EQ(Find_Slot_Row(table, "6", "1 - "), -1);
+
     // The position found in the template names the working subslot.
     EXPECT_EQ(Locate_Slot_Row(w, "1", "4 - ").Subslot, Slot(w, 1).SubSlotList[2].get());
 }
