@@ -306,24 +306,35 @@ void TFPROFINET_Modules_Def::ASG_SlotModuleComboChange(int ARow, int ACol, int, 
 {
     Guard([&] {
         const TRow_Place place = Row_Place(ARow);
-        const std::string slotCell = ASG_SlotModule->Text(ARow, Col_Slot).toStdString();
-        const std::string subslotCell = ASG_SlotModule->Text(ARow, Col_Subslot).toStdString();
-        if (ACol == Col_Module && place.Slot) {
+        if (ACol == Col_Module && place.Slot)
             Choose_Module(*place.Slot, ASelection.toStdString());
-        } else if (ACol == Col_Submodule && place.Subslot) {
+        else if (ACol == Col_Submodule && place.Subslot)
             Choose_Submodule(*place.Subslot, ASelection.toStdString());
-        } else {
+        else
             return;
-        }
-        // Fill the table anew and keep the row of the change selected.
-        const std::vector<TTable_Row> rows = Slot_Table_Rows(SlotList);
-        Filling = true;
-        Fill_Grid(ASG_SlotModule, rows);
-        const int again = Find_Slot_Row(rows, slotCell, subslotCell);
-        ASG_SlotModule->Select_Row(again >= 0 ? again : std::min(ARow, ASG_SlotModule->Row_Count() - 1));
-        Filling = false;
-        Show_Parameters_Of_Row(ASG_SlotModule->Selected_Row());
+        // The list that reported the choice is still open in its row; the
+        // table is filled anew once the list has closed.
+        QMetaObject::invokeMethod(
+            this,
+            [this, ARow, slotCell = ASG_SlotModule->Text(ARow, Col_Slot).toStdString(),
+             subslotCell = ASG_SlotModule->Text(ARow, Col_Subslot).toStdString()] {
+                Guard([&] { Refill_Slot_Table(ARow, slotCell, subslotCell); });
+            },
+            Qt::QueuedConnection);
     });
+}
+
+void TFPROFINET_Modules_Def::Refill_Slot_Table(int row, const std::string& slotCell,
+                                               const std::string& subslotCell)
+{
+    // Fill the table anew and keep the row of the change selected.
+    const std::vector<TTable_Row> rows = Slot_Table_Rows(SlotList);
+    Filling = true;
+    Fill_Grid(ASG_SlotModule, rows);
+    const int again = Find_Slot_Row(rows, slotCell, subslotCell);
+    ASG_SlotModule->Select_Row(again >= 0 ? again : std::min(row, ASG_SlotModule->Row_Count() - 1));
+    Filling = false;
+    Show_Parameters_Of_Row(ASG_SlotModule->Selected_Row());
 }
 
 void TFPROFINET_Modules_Def::ASG_SlotModuleCheckBoxChange(int ARow, int ACol, bool State)

@@ -14,6 +14,7 @@
 #include "network/TPROFINET_Device.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QPushButton;
@@ -64,6 +65,9 @@ private:
     quildor::TRow_Place Row_Place(int row) const;
     // The parameter table's rows, following the slot table's current row.
     void Show_Parameters_Of_Row(int row);
+    // After a choice: the slot table filled anew, the row of the change
+    // (found again by its slot and subslot) selected, its parameters shown.
+    void Refill_Slot_Table(int row, const std::string& slotCell, const std::string& subslotCell);
     void Fill_Grid(TGrid* grid, const std::vector<quildor::TTable_Row>& rows);
     void Show_Value_Check(int row, const quildor::TValue_Check& check);
     QString Item_Hint(const quildor::TRow_Cell& cell) const;

@@ -1,0 +1,398 @@
+// The module definition window, offscreen, on a device of the small network
+// fixture built, saved and loaded with the core functions the network window
+// uses: editors of fixed and free slots and subslots, choosing modules,
+// submodules and named values, the mapping options and mnemonics reaching
+// the network file and the image, OK and Cancel, the range check.
+
+#include "AppContext.h"
+#include "MessageBoxes.h"
+#include "TFPROFINET_Modules_Def.h"
+#include "TGrid.h"
+#include "gsdml/TGSDML.h"
+#include "image/USaveBincc.h"
+#include "lang/ULanguage.h"
+#include "network/UPROFINET_Network_Access.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace quildor;
+
+namespace {
+
+const char* kFixture = "GSDML-V2.4-Quildor-NetTest-20260101.xml";
+
+std::string Read_All(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+class TestModulesDef : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TApp_State> state;
+    TLang_Table lang;
+    std::unique_ptr<TApp_Context> ctx;
+    std::unique_ptr<TFPROFINET_Modules_Def> form;
+    TPROFINET_Device_List devices;
+    fs::path project;
+    int boxes = 0;
+
+    fs::path Network_File() const { return project / "PROFINET_Master_Network.xml"; }
+    TGrid* Slots() { return form->findChild<TGrid*>("ASG_SlotModule"); }
+    TGrid* Params() { return form->findChild<TGrid*>("ASG_ModProp"); }
+
+    // The network window's part: hand the device over, prepare, show.
+    void Open()
+    {
+        form->Device = devices[0].get();
+        form->Prepare_Temp_Data();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    // OK, then apply as the network window does.
+    void Ok()
+    {
+        QTest::mouseClick(form->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QVERIFY(devices[0]->Apply_Working_Slots(std::move(form->SlotList)));
+    }
+    void Cancel()
+    {
+        QTest::mouseClick(form->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
+        QCOMPARE(form->result(), int(QDialog::Rejected));
+    }
+    void Save() { Save_PROFINET_Netword_Project(devices, Network_File()); }
+    void Reload()
+    {
+        devices.clear();
+        Load_PROFINET_Network_Project(devices, project, Network_File());
+        QCOMPARE(devices.size(), size_t{1});
+    }
+
+    // The first slot-table row of a slot (and subslot number, when given).
+    int Row(int slot, int subslot = -1)
+    {
+        TGrid* g = Slots();
+        for (int r = 0; r < g->Row_Count(); ++r)
+            if (g->Text(r, 0) == QString::number(slot) &&
+                (subslot < 0 || g->Text(r, 1).startsWith(QString::number(subslot) + " ")))
+                return r;
+        return -1;
+    }
+    QModelIndex Index(TGrid* g, int row, int col) { return g->model()->index(row, col); }
+    bool Editable(TGrid* g, int row, int col)
+    {
+        return g->model()->flags(Index(g, row, col)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+    }
+    void Click(TGrid* g, int row, int col)
+    {
+        g->scrollTo(Index(g, row, col));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(Index(g, row, col)).center());
+    }
+    // Opens the editor of a cell with F2; the drop-down list it shows, if any.
+    QComboBox* Open_List(TGrid* g, int row, int col)
+    {
+        g->setCurrentIndex(Index(g, row, col));
+        QTest::keyClick(g->viewport(), Qt::Key_F2);
+        return g->viewport()->findChild<QComboBox*>();
+    }
+    void Close_List(TGrid* g)
+    {
+        QTest::keyClick(g->viewport()->findChild<QComboBox*>(), Qt::Key_Escape);
+        QTRY_VERIFY(g->viewport()->findChildren<QComboBox*>().isEmpty());
+    }
+    QStringList Items(QComboBox* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->itemText(i);
+        return out;
+    }
+    // Chooses `text` in the cell's drop-down list as a click in the list would.
+    void Choose(TGrid* g, int row, int col, const QString& text)
+    {
+        QComboBox* list = Open_List(g, row, col);
+        QVERIFY(list);
+        const int i = list->findText(text, Qt::MatchExactly);
+        QVERIFY2(i >= 0, qPrintable(text));
+        list->setCurrentIndex(i);
+        emit list->activated(i);
+        QTRY_VERIFY(g->viewport()->findChildren<QComboBox*>().isEmpty());
+        QCoreApplication::processEvents(); // the table filled anew after a choice
+    }
+    void Type(TGrid* g, int row, int col, const QString& text)
+    {
+        g->setCurrentIndex(Index(g, row, col));
+        QTest::keyClick(g->viewport(), Qt::Key_F2);
+        auto* edit = g->viewport()->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QStringList Table(TGrid* g)
+    {
+        QStringList out;
+        for (int r = 0; r < g->Row_Count(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->Col_Count(); ++c)
+                cells << g->Text(r, c) + (g->Checked(r, c) ? "[x]" : "");
+            out << cells.join('|');
+        }
+        return out;
+    }
+    pugi::xml_node Subslot_Element(pugi::xml_document& doc, int slotIndex, int subslotIndex)
+    {
+        doc.load_file(Network_File().c_str());
+        auto slot = doc.child("PROFINET_Master_Network")
+                        .child("Network")
+                        .child("Device")
+                        .child("Slots")
+                        .first_child();
+        for (int i = 0; i < slotIndex; ++i)
+            slot = slot.next_sibling();
+        auto ss = slot.child("Subslots").first_child();
+        for (int j = 0; j < subslotIndex; ++j)
+            ss = ss.next_sibling();
+        return ss;
+    }
+
+private slots:
+    void init()
+    {
+        boxes = 0;
+        Set_Message_Hook([this](MsgKind, const QString&) {
+            ++boxes;
+            return QMessageBox::Ok;
+        });
+        dir = std::make_unique<QTemporaryDir>();
+        project = fs::path(dir->path().toStdString()) / "Project";
+        fs::create_directories(project / "GSDML");
+        state = std::make_unique<TApp_State>(dir->path().toStdString());
+        lang.Load_Default_Lang();
+        ctx = std::make_unique<TApp_Context>(TApp_Context{*state, lang, nullptr, {}});
+        form = std::make_unique<TFPROFINET_Modules_Def>(*ctx);
+
+        // The device as "Add From Catalog" makes it, then a round through the file.
+        const fs::path fixtures = fs::path(QUILDOR_FIXTURES_DIR) / "network";
+        TGSDML catalogDoc;
+        QVERIFY(catalogDoc.Decode_GSDML(fixtures.string() + "/", kFixture));
+        devices.clear();
+        devices.push_back(Add_PROFINET_Device(project, catalogDoc, "T_DAP1", "Test DAP One", "Heads"));
+        QVERIFY(devices[0]);
+        Save();
+        Reload();
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        devices.clear();
+        ctx.reset();
+        state.reset();
+        dir.reset();
+        Set_Message_Hook({});
+    }
+
+    void editorsFollowFixedSlotsAndEmptyLists()
+    {
+        Open();
+        TGrid* g = Slots();
+        QCOMPARE(g->Row_Count(), 11);
+        for (int c = 6; c <= 9; ++c)
+            QVERIFY(g->isColumnHidden(c));
+        // The access point's slot and a slot whose module list is empty: no editor.
+        for (int slot : {0, 3, 4}) {
+            QVERIFY(!Editable(g, Row(slot), 2));
+            QVERIFY(!Open_List(g, Row(slot), 2));
+        }
+        QCOMPARE(Items(Open_List(g, Row(1), 2)), (QStringList{"", "Module A (A-1)"}));
+        Close_List(g);
+        // Built-in subslots are fixed; a free subslot offers its submodules and the empty entry.
+        QVERIFY(!Editable(g, Row(0, 32768), 4));
+        QVERIFY(!Editable(g, Row(3, 1), 4));
+        QCOMPARE(Items(Open_List(g, Row(1, 3), 4)), (QStringList{"", "Submodule 3", "Extra port"}));
+        Close_List(g);
+        QCOMPARE(Index(g, Row(1), 2).data(Qt::ToolTipRole).toString(),
+                 QString("Order Number: A-1\nModule A info"));
+        QCOMPARE(Index(g, Row(1), 4).data(Qt::ToolTipRole).toString(), QString("Submodule 1 info"));
+        Cancel();
+        QCOMPARE(boxes, 0);
+    }
+
+    void emptyModuleLeavesTheSlotNumberAndAModuleBringsItsSubslots()
+    {
+        Open();
+        TGrid* g = Slots();
+        Choose(g, Row(1, 4), 2, "");
+        QCOMPARE(g->Row_Count(), 8);
+        const int r = Row(1);
+        QCOMPARE(Table(g)[r], QString("1||||||||||||||"));
+        QCOMPARE(g->Selected_Row(), r);
+        QCOMPARE(Params()->Row_Count(), 1);
+
+        Choose(g, r, 2, "Module A (A-1)");
+        QCOMPARE(g->Row_Count(), 11);
+        QCOMPARE(g->Selected_Row(), Row(1));
+        QCOMPARE(g->Text(Row(1) + 3, 1), QString("9 - Channel 9"));
+        Ok();
+        std::vector<int> numbers;
+        for (const auto& ss : devices[0]->Find_Slot(1)->SubSlotList)
+            numbers.push_back(ss->FSubslotNum);
+        QCOMPARE(numbers, (std::vector<int>{1, 3, 4, 9}));
+    }
+
+    void namedValueStoresItsNumberCompilesAndShowsItsNameAgain()
+    {
+        Open();
+        Click(Slots(), Row(1, 1), 1);
+        TGrid* p = Params();
+        QCOMPARE(Table(p), (QStringList{"Settings||||", "Mode|Off|0..2|1|", "Limit|||100|"}));
+        QCOMPARE(p->columnSpan(0, 0), 5);
+        QCOMPARE(Items(Open_List(p, 1, 1)), (QStringList{"Off", "On", "Auto"}));
+        Close_List(p);
+        Choose(p, 1, 1, "On");
+        Ok();
+        const TParam& mode = *devices[0]->Find_Slot(1)->SubSlotList[0]->ParametersList[0]->Parameters_List[0];
+        QCOMPARE(QString::fromStdString(mode.FValue), QString("1"));
+
+        Save();
+        const Compile_Result image = Compile_Bin_Files(Compile_Input::For_Project(project));
+        bool found = false;
+        for (const auto& rec : image.Network.Device_wr_Data[0].Device_Data)
+            if (rec.Slot == 1 && rec.Subslot == 1 && rec.Index == 100) {
+                found = true;
+                QCOMPARE(int(rec.Data.at(0)), 1);
+            }
+        QVERIFY(found);
+
+        // Reopened, from the device and from the file: the name again.
+        Open();
+        Click(Slots(), Row(1, 1), 1);
+        QCOMPARE(Params()->Text(1, 1), QString("On"));
+        Cancel();
+        Reload();
+        Open();
+        Click(Slots(), Row(1, 1), 1);
+        QCOMPARE(Params()->Text(1, 1), QString("On"));
+        Cancel();
+    }
+
+    void mappingOptionsAndMnemonicsReachTheFile()
+    {
+        Open();
+        TGrid* g = Slots();
+        const int r = Row(1, 1);
+        Click(g, r, 10);
+        Click(g, r, 11);
+        QVERIFY(g->Checked(r, 10) && g->Checked(r, 11));
+        Type(g, r, 14, "pump 1");
+        // Enter moved on to the next editable cell.
+        QTRY_COMPARE(g->currentIndex().row(), r + 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Type(g, 0, 14, "head"); // the first data row like any other
+        Ok();
+        Save();
+
+        pugi::xml_document doc;
+        const pugi::xml_node ss = Subslot_Element(doc, 1, 0);
+        QCOMPARE(QString(ss.attribute("Status").value()), QString("Y"));
+        QCOMPARE(QString(ss.attribute("Word_Pos").value()), QString("Y"));
+        QCOMPARE(QString(ss.attribute("Mnemonic").value()), QString("pump 1"));
+        QCOMPARE(QString(Subslot_Element(doc, 0, 0).attribute("Mnemonic").value()), QString("head"));
+
+        Reload();
+        Open();
+        QCOMPARE(Slots()->Text(Row(1, 1), 14), QString("pump 1"));
+        QVERIFY(Slots()->Checked(Row(1, 1), 10) && Slots()->Checked(Row(1, 1), 11));
+        Cancel();
+    }
+
+    void cancelChangesNothingOkAppliesAndReopensApplied()
+    {
+        const std::string before = Read_All(Network_File());
+        Open();
+        Choose(Slots(), Row(2), 2, "Module A (A-1)");
+        Choose(Slots(), Row(1, 3), 4, "Extra port");
+        Click(Slots(), Row(1, 1), 10);
+        Cancel();
+        Save();
+        QCOMPARE(Read_All(Network_File()), before);
+
+        Open();
+        Choose(Slots(), Row(2), 2, "Module A (A-1)");
+        Choose(Slots(), Row(1, 3), 4, "Extra port");
+        const QStringList applied = Table(Slots());
+        Ok();
+        Open();
+        QCOMPARE(Table(Slots()), applied);
+        Ok();
+        Open();
+        QCOMPARE(Table(Slots()), applied);
+        Cancel();
+        Save();
+        QVERIFY(Read_All(Network_File()) != before);
+        QCOMPARE(devices[0]->Adopted_Object_Count(), size_t{0});
+    }
+
+    void outOfRangeValueIsRedWithItsRangeAndStoredAsTyped()
+    {
+        Open();
+        Click(Slots(), Row(1, 1), 1);
+        TGrid* p = Params();
+        Type(p, 2, 1, "70000");
+        const QModelIndex value = Index(p, 2, 1);
+        QCOMPARE(value.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        QVERIFY(value.data(Qt::ToolTipRole).toString().contains("0..65535"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Ok();
+        const TParam& limit =
+            *devices[0]->Find_Slot(1)->SubSlotList[0]->ParametersList[0]->Parameters_List[1];
+        QCOMPARE(QString::fromStdString(limit.FValue), QString("70000"));
+
+        // Shown red again on reopening; a fitting value clears it.
+        Open();
+        Click(Slots(), Row(1, 1), 1);
+        QCOMPARE(Index(p, 2, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        Type(p, 2, 1, "100");
+        QVERIFY(!Index(p, 2, 1).data(Qt::ForegroundRole).isValid());
+        QVERIFY(Index(p, 2, 1).data(Qt::ToolTipRole).isNull());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Cancel();
+    }
+
+    void parameterTableFollowsTheKeyboard()
+    {
+        Open();
+        TGrid* g = Slots();
+        Click(g, Row(1, 9), 1);
+        QCOMPARE(Params()->Text(1, 0), QString("Limit"));
+        // Moving up with the keyboard shows that row's parameters, so an
+        // edit lands in the subslot the engineer sees.
+        QTest::keyClick(g->viewport(), Qt::Key_Up);
+        QCOMPARE(g->currentIndex().row(), Row(1, 4));
+        QCOMPARE(Params()->Text(1, 0), QString("Mode"));
+        Cancel();
+    }
+};
+
+QTEST_MAIN(TestModulesDef)
+#include "test_modules_def.moc"
