@@ -135,7 +135,9 @@ size_t Utf16_Units(std::string_view utf8)
 
 std::string Range_Text(int64_t lo, int64_t hi)
 {
-    return std::to_string(lo) + ".." + std::to_string(hi);
+    std::string out = std::to_string(lo);
+    out.append("..").append(std::to_string(hi));
+    return out;
 }
 
 } // namespace
@@ -194,7 +196,8 @@ TValue_Check Check_Param_Value(const TParam& p, std::string_view typed)
         const double max = range.K == Kind::Float32 ? FLT_MAX : DBL_MAX;
         if (v && std::fabs(*v) <= max)
             number = *v;
-        typeRange = "-" + Format_General(max) + ".." + Format_General(max);
+        const std::string limit = Format_General(max);
+        typeRange.append("-").append(limit).append("..").append(limit);
     }
 
     const std::vector<Span> spans = Allowed_Spans(p.FAllowedValues);

@@ -15,12 +15,12 @@
 //   Subslot.SubmodulesList hold plain, non-owning pointers.
 // - Model objects copy their texts out of the document; none keeps a view
 //   into it. The document is kept only for lookups (access point, texts).
-// - Applying the module definition window's working copy points the device
-//   back at its own originals of the copied modules and submodules (the
-//   copies are field for field the same and never edited). Only an object
-//   that has no original of the device is handed over with Adopt_*; the
-//   device keeps it while it refers to it, so no reference dangles and
-//   repeated applies do not pile up objects.
+// - The module definition window's working copy refers to the device's own
+//   modules and submodules (it never changes them) and copies only the
+//   slots' selections and working subslots. An object from elsewhere that a
+//   device comes to refer to when a working copy is applied is handed over
+//   with Adopt_*; the device keeps it while it refers to it, so no reference
+//   dangles and repeated applies do not pile up objects.
 
 #include "network/TPROFINET_Params.h"
 
@@ -166,10 +166,6 @@ public:
     TPROFINET_Subslot* Add_BuiltIn_Subslot(int32_t number, std::string name,
                                            std::unique_ptr<TPROFINET_Submodule> sub);
     TPROFINET_Subslot* Find_Subslot(int32_t number) const;
-    // The working-copy form of the module definition window: same fields,
-    // template subslots copied, each with new copies of its submodules
-    // (owned by the new module); Selected_SubModule stays the same object.
-    std::unique_ptr<TPROFINET_Module> Copy_For_Editing() const;
 };
 
 class TPROFINET_Slot {
@@ -256,14 +252,15 @@ public:
     // true when it is at most 1920 ms.
     bool CheckAnswerTime(int Index, double& AnsTime) const;
 
-    // The module definition window's working copy of the slots.
+    // The module definition window's working copy of the slots: fixed flag,
+    // number, mnemonic, module names, the selected module and copies of the
+    // working subslots; the module lists refer to the device's modules.
     std::vector<std::unique_ptr<TPROFINET_Slot>> Make_Working_Slots() const;
     // Applies a working copy after OK: per slot the chosen module and copies
     // of the working subslots. Nothing is applied unless the counts match and
-    // the device has slots. Working-copy modules and submodules are replaced
-    // by the device's originals they were copied from; any other object the
-    // device comes to refer to is adopted from the working slots, and adopted
-    // objects the device no longer refers to are freed.
+    // the device has slots. A module or submodule that the working slots own
+    // and the device now refers to is adopted; adopted objects the device no
+    // longer refers to are freed.
     bool Apply_Working_Slots(std::vector<std::unique_ptr<TPROFINET_Slot>> working);
 
     TPROFINET_Module* Adopt_Module(std::unique_ptr<TPROFINET_Module> module);

@@ -174,26 +174,6 @@ TPROFINET_Subslot* TPROFINET_Module::Find_Subslot(int32_t number) const
     return nullptr;
 }
 
-std::unique_ptr<TPROFINET_Module> TPROFINET_Module::Copy_For_Editing() const
-{
-    auto m = std::make_unique<TPROFINET_Module>();
-    m->FID = FID;
-    m->FName = FName;
-    m->FInfo = FInfo;
-    m->FModuleIdentNumber = FModuleIdentNumber;
-    m->FOrderNumber = FOrderNumber;
-    for (const auto& src : SubslotsList) {
-        auto ss = src->Copy();
-        ss->SubmodulesList.clear();
-        for (const TPROFINET_Submodule* sub : src->SubmodulesList) {
-            m->OwnedSubmodules.push_back(sub->Copy());
-            ss->SubmodulesList.push_back(m->OwnedSubmodules.back().get());
-        }
-        m->SubslotsList.push_back(std::move(ss));
-    }
-    return m;
-}
-
 void TPROFINET_Slot::Copy_SubSlot_List(const TSubslotOwnList& SubSList)
 {
     TSubslotOwnList copy;

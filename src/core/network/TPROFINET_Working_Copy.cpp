@@ -1,53 +1,18 @@
 // The module definition window's working copy of a device's slots: made
 // from the device, edited by the window, applied to the device after OK.
+//
+// The copy holds what the window edits: per slot the chosen module and the
+// working subslots with their flags, mnemonics and parameter records. The
+// modules and submodules themselves are only ever read by the window, so the
+// copy refers to the device's own objects instead of copying every module of
+// every slot (tens of thousands of objects for a large modular station).
 
 #include "network/TPROFINET_Device.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace quildor {
-
-namespace {
-
-using Module_Map = std::unordered_map<const TPROFINET_Module*, TPROFINET_Module*>;
-using Submodule_Map = std::unordered_map<const TPROFINET_Submodule*, TPROFINET_Submodule*>;
-
-// Pairs a working-copy module with the device module it was copied from,
-// together with their template subslots' submodules. Copy_For_Editing keeps
-// every order, so the pairing is by position; anything that does not line up
-// (a hand-made working slot) is left unpaired and adopted instead.
-void Pair_Module(const TPROFINET_Module& copy, TPROFINET_Module& original, Module_Map& modules,
-                 Submodule_Map& submodules)
-{
-    if (copy.FID != original.FID || copy.SubslotsList.size() != original.SubslotsList.size())
-        return;
-    for (size_t t = 0; t < copy.SubslotsList.size(); ++t) {
-        const auto& cs = copy.SubslotsList[t]->SubmodulesList;
-        const auto& os = original.SubslotsList[t]->SubmodulesList;
-        if (cs.size() != os.size())
-            return;
-        for (size_t j = 0; j < cs.size(); ++j)
-            if (cs[j]->FID != os[j]->FID)
-                return;
-    }
-    modules.emplace(&copy, &original);
-    for (size_t t = 0; t < copy.SubslotsList.size(); ++t) {
-        const auto& cs = copy.SubslotsList[t]->SubmodulesList;
-        const auto& os = original.SubslotsList[t]->SubmodulesList;
-        for (size_t j = 0; j < cs.size(); ++j)
-            submodules.emplace(cs[j], os[j]);
-    }
-}
-
-template <class T, class Map> T* Original(T* p, const Map& map)
-{
-    const auto it = map.find(p);
-    return it == map.end() ? p : it->second;
-}
-
-} // namespace
 
 std::vector<std::unique_ptr<TPROFINET_Slot>> TPROFINET_Device::Make_Working_Slots() const
 {
@@ -60,10 +25,7 @@ std::vector<std::unique_ptr<TPROFINET_Slot>> TPROFINET_Device::Make_Working_Slot
         w->FMnemonic = src->FMnemonic;
         w->ModNameList = src->ModNameList;
         w->Selected_Module = src->Selected_Module;
-        for (const TPROFINET_Module* m : src->ModulesList) {
-            w->OwnedModules.push_back(m->Copy_For_Editing());
-            w->ModulesList.push_back(w->OwnedModules.back().get());
-        }
+        w->ModulesList = src->ModulesList;
         w->Copy_SubSlot_List(src->SubSlotList);
         out.push_back(std::move(w));
     }
@@ -75,27 +37,9 @@ bool TPROFINET_Device::Apply_Working_Slots(std::vector<std::unique_ptr<TPROFINET
     if (SlotList.empty() || SlotList.size() != working.size())
         return false;
 
-    Module_Map modules;
-    Submodule_Map submodules;
     for (size_t i = 0; i < SlotList.size(); ++i) {
-        const TPROFINET_Slot& w = *working[i];
-        TPROFINET_Slot& d = *SlotList[i];
-        if (w.ModulesList.size() != d.ModulesList.size())
-            continue;
-        for (size_t k = 0; k < w.ModulesList.size(); ++k)
-            if (w.ModulesList[k] != d.ModulesList[k])
-                Pair_Module(*w.ModulesList[k], *d.ModulesList[k], modules, submodules);
-    }
-
-    for (size_t i = 0; i < SlotList.size(); ++i) {
-        TPROFINET_Slot& d = *SlotList[i];
-        d.Selected_Module = Original(working[i]->Selected_Module, modules);
-        d.Copy_SubSlot_List(working[i]->SubSlotList);
-        for (auto& ss : d.SubSlotList) {
-            ss->Selected_SubModule = Original(ss->Selected_SubModule, submodules);
-            for (auto*& sub : ss->SubmodulesList)
-                sub = Original(sub, submodules);
-        }
+        SlotList[i]->Selected_Module = working[i]->Selected_Module;
+        SlotList[i]->Copy_SubSlot_List(working[i]->SubSlotList);
     }
     Keep_Referenced_Objects(working);
     return true;

@@ -369,8 +369,8 @@ size_t Touch_References(const TPROFINET_Device& dev)
 TEST(Working_Copy, Repeated_OK_Holds_No_More_Objects)
 {
     auto dev = Fixture_Device();
-    // The window chooses module A in slot 2 (a working-copy object each
-    // time), switches the submodule of subslot 3 and sets a value.
+    // The window chooses module A in slot 2, switches the submodule of
+    // subslot 3 and sets a value, a hundred times.
     auto round = [&](int i) {
         auto work = dev->Make_Working_Slots();
         TPROFINET_Slot& w2 = Slot(work, 2);
@@ -387,7 +387,7 @@ TEST(Working_Copy, Repeated_OK_Holds_No_More_Objects)
     for (int i = 1; i <= 100; ++i)
         round(i);
     EXPECT_LE(dev->Adopted_Object_Count(), afterFirst);
-    // The copies stand for the device's own modules and submodules.
+    // The working copies refer to the device's own modules and submodules.
     EXPECT_EQ(afterFirst, 0u);
     const TPROFINET_Slot& s2 = *dev->Find_Slot(2);
     EXPECT_EQ(s2.Selected_Module, s2.ModulesList[0]);
