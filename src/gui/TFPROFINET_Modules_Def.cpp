@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScreen>
@@ -124,8 +125,11 @@ void TFPROFINET_Modules_Def::FormCreate()
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    for (TGrid* g : {ASG_SlotModule, ASG_ModProp})
+    for (TGrid* g : {ASG_SlotModule, ASG_ModProp}) {
         g->Set_Enter_Moves_Next(true);
+        // A maximised window gives the room to the last column, not to grey.
+        g->horizontalHeader()->setStretchLastSection(true);
+    }
     connect(ASG_SlotModule, &TGrid::Click_Cell, this, &TFPROFINET_Modules_Def::ASG_SlotModuleClickCell);
     connect(ASG_SlotModule, &TGrid::Get_Editor_Type, this,
             &TFPROFINET_Modules_Def::ASG_SlotModuleGetEditorType);
@@ -249,6 +253,8 @@ void TFPROFINET_Modules_Def::Fill_Grid(TGrid* grid, const std::vector<TTable_Row
                 grid->Set_Checked(r, c, true);
             if (!cell.Order_Number.empty() || !cell.Info.empty())
                 grid->Set_Hint(r, c, Item_Hint(cell));
+            else if (grid == ASG_SlotModule && c == Col_Subslot && !cell.Text.empty())
+                grid->Set_Hint(r, c, Q(cell.Text)); // the narrow column cuts the subslot's name
             if (!cell.Check.Fits) {
                 grid->Set_Font_Color(r, c, Qt::red);
                 grid->Set_Hint(r, c, Check_Hint(cell.Check));
