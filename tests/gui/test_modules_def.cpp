@@ -4,213 +4,30 @@
 // submodules and named values, the mapping options and mnemonics reaching
 // the network file and the image, OK and Cancel, the range check.
 
-#include "AppContext.h"
-#include "MessageBoxes.h"
-#include "TFPROFINET_Modules_Def.h"
-#include "TGrid.h"
-#include "gsdml/TGSDML.h"
+#include "Modules_Def_Driver.h"
+
 #include "image/USaveBincc.h"
-#include "lang/ULanguage.h"
-#include "network/UPROFINET_Network_Access.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QtTest>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <pugixml.hpp>
-#include <sstream>
-
-namespace fs = std::filesystem;
 using namespace quildor;
 
-namespace {
-
-const char* kFixture = "GSDML-V2.4-Quildor-NetTest-20260101.xml";
-
-std::string Read_All(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
-
-class TestModulesDef : public QObject {
+class TestModulesDef : public QObject, Modules_Def_Driver {
     Q_OBJECT
-
-private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TApp_State> state;
-    TLang_Table lang;
-    std::unique_ptr<TApp_Context> ctx;
-    std::unique_ptr<TFPROFINET_Modules_Def> form;
-    TPROFINET_Device_List devices;
-    fs::path project;
-    int boxes = 0;
-
-    fs::path Network_File() const { return project / "PROFINET_Master_Network.xml"; }
-    TGrid* Slots() { return form->findChild<TGrid*>("ASG_SlotModule"); }
-    TGrid* Params() { return form->findChild<TGrid*>("ASG_ModProp"); }
-
-    // The network window's part: hand the device over, prepare, show.
-    void Open()
-    {
-        form->Device = devices[0].get();
-        form->Prepare_Temp_Data();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-    // OK, then apply as the network window does.
-    void Ok()
-    {
-        QTest::mouseClick(form->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
-        QCOMPARE(form->result(), int(QDialog::Accepted));
-        QVERIFY(devices[0]->Apply_Working_Slots(std::move(form->SlotList)));
-    }
-    void Cancel()
-    {
-        QTest::mouseClick(form->findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
-        QCOMPARE(form->result(), int(QDialog::Rejected));
-    }
-    void Save() { Save_PROFINET_Netword_Project(devices, Network_File()); }
-    void Reload()
-    {
-        devices.clear();
-        Load_PROFINET_Network_Project(devices, project, Network_File());
-        QCOMPARE(devices.size(), size_t{1});
-    }
-
-    // The first slot-table row of a slot (and subslot number, when given).
-    int Row(int slot, int subslot = -1)
-    {
-        TGrid* g = Slots();
-        for (int r = 0; r < g->Row_Count(); ++r)
-            if (g->Text(r, 0) == QString::number(slot) &&
-                (subslot < 0 || g->Text(r, 1).startsWith(QString::number(subslot) + " ")))
-                return r;
-        return -1;
-    }
-    QModelIndex Index(TGrid* g, int row, int col) { return g->model()->index(row, col); }
-    bool Editable(TGrid* g, int row, int col)
-    {
-        return g->model()->flags(Index(g, row, col)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
-    }
-    void Click(TGrid* g, int row, int col)
-    {
-        g->scrollTo(Index(g, row, col));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(Index(g, row, col)).center());
-    }
-    // Opens the editor of a cell with F2; the drop-down list it shows, if any.
-    QComboBox* Open_List(TGrid* g, int row, int col)
-    {
-        g->setCurrentIndex(Index(g, row, col));
-        QTest::keyClick(g->viewport(), Qt::Key_F2);
-        return g->viewport()->findChild<QComboBox*>();
-    }
-    void Close_List(TGrid* g)
-    {
-        QTest::keyClick(g->viewport()->findChild<QComboBox*>(), Qt::Key_Escape);
-        QTRY_VERIFY(g->viewport()->findChildren<QComboBox*>().isEmpty());
-    }
-    QStringList Items(QComboBox* list)
-    {
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->itemText(i);
-        return out;
-    }
-    // Chooses `text` in the cell's drop-down list as a click in the list would.
-    void Choose(TGrid* g, int row, int col, const QString& text)
-    {
-        QComboBox* list = Open_List(g, row, col);
-        QVERIFY(list);
-        const int i = list->findText(text, Qt::MatchExactly);
-        QVERIFY2(i >= 0, qPrintable(text));
-        list->setCurrentIndex(i);
-        emit list->activated(i);
-        QTRY_VERIFY(g->viewport()->findChildren<QComboBox*>().isEmpty());
-        QCoreApplication::processEvents(); // the table filled anew after a choice
-    }
-    void Type(TGrid* g, int row, int col, const QString& text)
-    {
-        g->setCurrentIndex(Index(g, row, col));
-        QTest::keyClick(g->viewport(), Qt::Key_F2);
-        auto* edit = g->viewport()->findChild<QLineEdit*>();
-        QVERIFY(edit);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
-    QStringList Table(TGrid* g)
-    {
-        QStringList out;
-        for (int r = 0; r < g->Row_Count(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < g->Col_Count(); ++c)
-                cells << g->Text(r, c) + (g->Checked(r, c) ? "[x]" : "");
-            out << cells.join('|');
-        }
-        return out;
-    }
-    pugi::xml_node Subslot_Element(pugi::xml_document& doc, int slotIndex, int subslotIndex)
-    {
-        doc.load_file(Network_File().c_str());
-        auto slot = doc.child("PROFINET_Master_Network")
-                        .child("Network")
-                        .child("Device")
-                        .child("Slots")
-                        .first_child();
-        for (int i = 0; i < slotIndex; ++i)
-            slot = slot.next_sibling();
-        auto ss = slot.child("Subslots").first_child();
-        for (int j = 0; j < subslotIndex; ++j)
-            ss = ss.next_sibling();
-        return ss;
-    }
 
 private slots:
     void init()
     {
-        boxes = 0;
-        Set_Message_Hook([this](MsgKind, const QString&) {
-            ++boxes;
-            return QMessageBox::Ok;
-        });
-        dir = std::make_unique<QTemporaryDir>();
-        project = fs::path(dir->path().toStdString()) / "Project";
-        fs::create_directories(project / "GSDML");
-        state = std::make_unique<TApp_State>(dir->path().toStdString());
-        lang.Load_Default_Lang();
-        ctx = std::make_unique<TApp_Context>(TApp_Context{*state, lang, nullptr, {}});
-        form = std::make_unique<TFPROFINET_Modules_Def>(*ctx);
-
+        Start();
         // The device as "Add From Catalog" makes it, then a round through the file.
         const fs::path fixtures = fs::path(QUILDOR_FIXTURES_DIR) / "network";
         TGSDML catalogDoc;
-        QVERIFY(catalogDoc.Decode_GSDML(fixtures.string() + "/", kFixture));
-        devices.clear();
+        QVERIFY(catalogDoc.Decode_GSDML(fixtures.string() + "/", "GSDML-V2.4-Quildor-NetTest-20260101.xml"));
         devices.push_back(Add_PROFINET_Device(project, catalogDoc, "T_DAP1", "Test DAP One", "Heads"));
         QVERIFY(devices[0]);
         Save();
         Reload();
     }
 
-    void cleanup()
-    {
-        form.reset();
-        devices.clear();
-        ctx.reset();
-        state.reset();
-        dir.reset();
-        Set_Message_Hook({});
-    }
+    void cleanup() { Stop(); }
 
     void editorsFollowFixedSlotsAndEmptyLists()
     {
@@ -307,7 +124,7 @@ private slots:
         Type(g, r, 14, "pump 1");
         // Enter moved on to the next editable cell.
         QTRY_COMPARE(g->currentIndex().row(), r + 1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Leave_Editor(g);
         Type(g, 0, 14, "head"); // the first data row like any other
         Ok();
         Save();
@@ -362,7 +179,7 @@ private slots:
         const QModelIndex value = Index(p, 2, 1);
         QCOMPARE(value.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
         QVERIFY(value.data(Qt::ToolTipRole).toString().contains("0..65535"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Leave_Editor(p);
         Ok();
         const TParam& limit =
             *devices[0]->Find_Slot(1)->SubSlotList[0]->ParametersList[0]->Parameters_List[1];
@@ -375,7 +192,7 @@ private slots:
         Type(p, 2, 1, "100");
         QVERIFY(!Index(p, 2, 1).data(Qt::ForegroundRole).isValid());
         QVERIFY(Index(p, 2, 1).data(Qt::ToolTipRole).isNull());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Leave_Editor(p);
         Cancel();
     }
 
