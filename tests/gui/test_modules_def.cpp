@@ -36,6 +36,9 @@ private slots:
         QCOMPARE(g->Row_Count(), 11);
         for (int c = 6; c <= 9; ++c)
             QVERIFY(g->isColumnHidden(c));
+        QCOMPARE(g->model()->headerData(10, Qt::Horizontal).toString(), QString("Map Only Data"));
+        QCOMPARE(Params()->model()->headerData(2, Qt::Horizontal).toString(), QString("Allow Values"));
+        QCOMPARE(form->findChild<QPushButton*>("Btn_OK")->accessibleName(), QString("OK"));
         // The access point's slot and a slot whose module list is empty: no editor.
         for (int slot : {0, 3, 4}) {
             QVERIFY(!Editable(g, Row(slot), 2));
