@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -125,6 +126,9 @@ int main(int argc, char** argv)
             return 1;
         }
         return 0;
+    } catch (const std::bad_alloc&) {
+        std::fputs("quildor-compile: not enough memory to compile the project\n", stderr);
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quildor-compile: %s\n", Printable(e.what()).c_str());
         return 1;

@@ -2,6 +2,7 @@
 // decoded copy of a device's file, and the identity of the slots that
 // expected-submodule descriptions are built for.
 
+#include "common/Errors.h"
 #include "common/UComon.h"
 #include "gsdml/TGSDML.h"
 #include "image/Network_Build.h"
@@ -73,7 +74,15 @@ std::optional<TSlot_Identity> Access_Point_Identity(const TGSDML& gsdml, const T
     if (dap->SystemDefinedSubmoduleList)
         apis.Add(0);
     id.APIs = apis.Take();
-    id.Slot_Number = static_cast<uint16_t>(StrToIntDef(dap->FFixedInSlots, 0));
+    const int32_t fixedIn = StrToIntDef(dap->FFixedInSlots, 0);
+    if (fixedIn < 0 || fixedIn > 0xFFFF) {
+        TWhere where = dev.Where();
+        where.Slot = 0;
+        throw QuildorError("Cannot compile the PROFINET network: " + where.Text() +
+                           ": the access point's FixedInSlots in the GSDML copy is " +
+                           std::to_string(fixedIn) + ", which the image cannot hold (it takes 0 to 65535).");
+    }
+    id.Slot_Number = static_cast<uint16_t>(fixedIn);
     id.Module_Ident = dap->FModuleIdentNumber;
     return id;
 }
