@@ -111,6 +111,21 @@ bool Is_Temporary_Of(std::string_view name, const std::string& target, std::stri
     return true;
 }
 
+// Earlier versions wrote "<target>.tmp<pid>_<n>" and left it behind when
+// killed.
+bool Is_Old_Style_Temporary(std::string_view name, const std::string& target)
+{
+    const std::string prefix = target + ".tmp";
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)
+        return false;
+    const std::string_view rest = name.substr(prefix.size());
+    const size_t sep = rest.find('_');
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return sep != std::string_view::npos && digits(rest.substr(0, sep)) && digits(rest.substr(sep + 1));
+}
+
 std::string Journal_Name(const std::string& firstTarget)
 {
     return "." + firstTarget + ".journal";
@@ -221,7 +236,8 @@ void Remove_Leftovers(const fs::path& folder, const std::string& target, std::st
 {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (Is_Temporary_Of(it->path().filename().string(), target, suffix))
+        if (const std::string name = it->path().filename().string();
+            Is_Temporary_Of(name, target, suffix) || Is_Old_Style_Temporary(name, target))
             Do_Remove(it->path());
 }
 // ---- journal ------------------------------------------------------------------

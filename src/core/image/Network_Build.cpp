@@ -97,10 +97,15 @@ TDevice_View Read_Device_View(pugi::xml_node device, int number, TCompile_Diagno
             // descriptions, frame offsets, the rule's totals); a length that
             // is not a number counts as 0, as before.
             if (sub.Used) {
-                sub.LenIN = static_cast<int32_t>(
-                    Optional_In_Range(sub.Node, "Submodule_LenIN", where, 0, 0xFFFF).value_or(0));
-                sub.LenOUT = static_cast<int32_t>(
-                    Optional_In_Range(sub.Node, "Submodule_LenOUT", where, 0, 0xFFFF).value_or(0));
+                for (auto [attribute, length] :
+                     {std::pair{"Submodule_LenIN", &sub.LenIN}, std::pair{"Submodule_LenOUT", &sub.LenOUT}}) {
+                    const auto v = Optional_In_Range(sub.Node, attribute, where, 0, 0xFFFF);
+                    if (!v)
+                        dev.Note(TCompile_Diagnostic::Kind::Value_Changed, where,
+                                 std::string("the attribute \"") + attribute +
+                                     "\" is missing or not a number; the length 0 is used.");
+                    *length = static_cast<int32_t>(v.value_or(0));
+                }
             }
             sub.Flags = (std::string_view(sub.Node.attribute("Status").value()) == "Y" ? 1 : 0) +
                         (std::string_view(sub.Node.attribute("Word_Pos").value()) == "Y" ? 2 : 0);

@@ -185,12 +185,15 @@ TEST_F(FaultDir, PlantedLinksAndFilesAreNeverWrittenThrough)
     fs::create_directories(outside);
     const fs::path victim = outside / "victim.txt";
     std::ofstream(victim) << "precious";
+    Put_Old(true);
     for (const char* name : {"bank1.bin.tmp1_0", ".bank1.bin.journal", ".bank1.bin.0000000000000000.part",
                              ".ParGen.xml.0000000000000000.tmp"})
         fs::create_symlink(victim, dir / name);
-    Put_Old(true);
-    for (const char* name : {"bank1.bin.tmp1_0", ".bank1.bin.journal"})
-        fs::create_symlink(victim, dir / name);
+    // The names a writer that used its process id and a counter would pick.
+    for (int n = 0; n < 4; ++n)
+        for (const char* target : {"bank1.bin", "bank2.bin", "ParGen.xml"})
+            fs::create_symlink(victim, dir / (std::string(target) + ".tmp" + std::to_string(::getpid()) +
+                                              "_" + std::to_string(n)));
     // A link named like the journal is not followed; it is removed like any
     // leftover, and the pair is replaced.
     Save();
@@ -198,6 +201,8 @@ TEST_F(FaultDir, PlantedLinksAndFilesAreNeverWrittenThrough)
     EXPECT_EQ(*Read_File(victim), "precious");
     EXPECT_EQ(State(true), Pair::New);
     EXPECT_FALSE(fs::exists(dir / ".bank1.bin.journal"));
+    // Every planted name was a leftover's; only the pair and ParGen.xml stay.
+    EXPECT_EQ(Names(), (std::set<std::string>{"ParGen.xml", "bank1.bin", "bank2.bin"}));
     // A link in the target's place is replaced, not written through.
     fs::remove(A());
     fs::create_symlink(victim, A());
