@@ -53,7 +53,11 @@ Saved_Files Save_Bin_Files(const Compile_Result& image, const std::filesystem::p
     auto view = [](const std::vector<uint8_t>& v) {
         return std::string_view(reinterpret_cast<const char*>(v.data()), v.size());
     };
-    Write_Files_Atomic({{files.Bank1, view(image.General_Image)}, {files.Bank2, view(image.Network_Image)}});
+    try {
+        Write_Files_Atomic({{files.Bank1, view(image.General_Image)}, {files.Bank2, view(image.Network_Image)}});
+    } catch (const std::bad_alloc&) {
+        throw QuildorError("Cannot write the configuration image: not enough memory.");
+    }
     return files;
 }
 
