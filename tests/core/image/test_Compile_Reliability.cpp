@@ -4,6 +4,7 @@
 // compiling process is killed at any moment.
 
 #include "common/Errors.h"
+#include "common/File_Faults.h"
 #include "common/UComon.h"
 #include "image/Network_Build.h"
 #include "image/USaveBincc.h"
@@ -440,6 +441,45 @@ TEST_F(Project, ToolStrictPathsAndOutput)
     EXPECT_EQ(Exit_Status(q + "\"" + dir.string() + "\" > /dev/null 2> " + err), 1);
     EXPECT_NE(stderr_text().find("is not a folder"), std::string::npos) << stderr_text();
     fs::remove(err);
+}
+
+// Step 4's writing with each of its steps failing in turn (every create,
+// write, flush, link, rename and remove, of both images): a failure leaves
+// the old pair, success the new one.
+TEST_F(Project, EveryFailingStepOfSavingLeavesAWholePair)
+{
+    const auto oldImage = Compile_Bin_Files(Compile_Input::For_Project(Golden));
+    Network(Device());
+    const auto newImage = Compile();
+    ASSERT_NE(oldImage.Network_Image, newImage.Network_Image);
+    const fs::path bank1 = dir / "bin" / "bank1.bin", bank2 = dir / "bin" / "bank2.bin";
+    auto pair_is = [&](const Compile_Result& r) {
+        return Read_File(bank1) == Bytes_Text(r.General_Image) &&
+               Read_File(bank2) == Bytes_Text(r.Network_Image);
+    };
+    int steps = 0;
+    Save_Bin_Files(oldImage, dir);
+    Set_File_Fault_Hook([&](File_Step, const fs::path&) {
+        ++steps;
+        return 0;
+    });
+    Save_Bin_Files(newImage, dir);
+    Set_File_Fault_Hook({});
+    ASSERT_GT(steps, 10);
+    for (int k = 0; k < steps; ++k) {
+        Save_Bin_Files(oldImage, dir);
+        int at = 0;
+        Set_File_Fault_Hook([&](File_Step, const fs::path&) { return at++ == k ? ENOSPC : 0; });
+        bool failed = false;
+        try {
+            Save_Bin_Files(newImage, dir);
+        } catch (const QuildorError&) {
+            failed = true;
+        }
+        Set_File_Fault_Hook({});
+        EXPECT_TRUE(failed ? pair_is(oldImage) : pair_is(newImage))
+            << "step " << k << (failed ? " failed" : "");
+    }
 }
 
 // A compile killed at any moment leaves, once the next run has started, the
