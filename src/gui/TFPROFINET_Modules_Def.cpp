@@ -180,6 +180,13 @@ void TFPROFINET_Modules_Def::Prepare_Temp_Data()
         SlotList = Device->Make_Working_Slots();
 }
 
+void TFPROFINET_Modules_Def::done(int r)
+{
+    if (r != QDialog::Accepted)
+        SlotList.clear();
+    TWindow_Base::done(r);
+}
+
 void TFPROFINET_Modules_Def::Init_Table()
 {
     ASG_SlotModule->Set_Col_Count(Slot_Table_Columns);

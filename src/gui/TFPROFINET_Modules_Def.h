@@ -55,6 +55,11 @@ public:
     void ASG_ModPropComboChange(int ARow, int ACol, int AItemIndex, const QString& ASelection);
     void ASG_ModPropEditCellDone(int ARow, int ACol, const QString& Value);
 
+    // Cancel (or Escape, or the close box) drops the working copy at once: it
+    // refers to the device's modules, which the network window may free
+    // before this window is prepared again.
+    void done(int r) override;
+
 protected:
     void FormShow() override;
 

@@ -154,6 +154,7 @@ private slots:
         Choose(Slots(), Row(1, 3), 4, "Extra port");
         Click(Slots(), Row(1, 1), 10);
         Cancel();
+        QVERIFY(form->SlotList.empty());
         Save();
         QCOMPARE(Read_All(Network_File()), before);
 
