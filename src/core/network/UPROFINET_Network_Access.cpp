@@ -278,27 +278,29 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
     return result;
 }
 
-std::unique_ptr<TPROFINET_Device> Add_PROFINET_Device(const std::filesystem::path& folderProject,
-                                                      const TGSDML& catalogDocument,
-                                                      const std::string& Selected_Device_ID,
-                                                      const std::string& Selected_Device,
-                                                      const std::string& Selected_CategoryRef)
+std::unique_ptr<TPROFINET_Device>
+Add_PROFINET_Device(const std::filesystem::path& folderProject, const TGSDML& catalogDocument,
+                    const std::string& Selected_Device_ID, const std::string& Selected_Device,
+                    const std::string& Selected_CategoryRef, std::string* whyNotDecoded)
 {
     const std::filesystem::path gsdmlFolder = folderProject / "GSDML";
     const std::string name = catalogDocument.FGSDML_FileName;
+    const std::filesystem::path source = std::filesystem::path(catalogDocument.FGSDML_Path) / name;
     std::error_code ec;
     std::filesystem::create_directories(gsdmlFolder, ec);
-    // The copy's outcome is not checked: when it fails, an earlier copy of
-    // the same name (if any) is what the device is built from.
-    if (const auto content = Read_File(std::filesystem::path(catalogDocument.FGSDML_Path) / name)) {
-        try {
-            Write_File_Atomic(gsdmlFolder / name, *content);
-        } catch (const QuildorError&) {
-        }
-    }
+    if (ec)
+        throw QuildorError("Cannot create the folder " + Path_Text(gsdmlFolder) + ": " + ec.message());
+    const auto content = Read_File(source);
+    if (!content)
+        throw QuildorError("Cannot read " + Path_Text(source));
+    Write_File_Atomic(gsdmlFolder / name, *content);
+
     auto doc = std::make_unique<TGSDML>();
-    if (!doc->Decode_GSDML(Path_Text(gsdmlFolder) + "/", name))
+    if (!doc->Decode_GSDML(Path_Text(gsdmlFolder) + "/", name)) {
+        if (whyNotDecoded)
+            *whyNotDecoded = doc->Last_Error();
         return nullptr;
+    }
     auto dev = std::make_unique<TPROFINET_Device>();
     dev->FDeviceNameID = Selected_Device_ID;
     dev->FDeviceName = Selected_Device;

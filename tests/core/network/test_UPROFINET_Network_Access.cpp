@@ -372,6 +372,13 @@ TEST(Add_Device, Copies_The_File_And_Builds_The_Chosen_Access_Point)
     TGSDML fake;
     fake.FGSDML_Path = project.Folder.string() + "/";
     fake.FGSDML_FileName = "GSDML-plain.xml";
-    EXPECT_EQ(Add_PROFINET_Device(project.Folder, fake, "", "x", ""), nullptr);
+    std::string why;
+    EXPECT_EQ(Add_PROFINET_Device(project.Folder, fake, "", "x", "", &why), nullptr);
     EXPECT_TRUE(std::filesystem::is_regular_file(project.GSDML_Folder() / "GSDML-plain.xml"));
+    EXPECT_FALSE(why.empty());
+
+    // A copy that cannot be made is an error with the system's reason, not
+    // a device built from the copy that was there before.
+    std::filesystem::remove(project.Folder / "GSDML-plain.xml");
+    EXPECT_THROW(Add_PROFINET_Device(project.Folder, fake, "", "x", ""), QuildorError);
 }
