@@ -211,6 +211,15 @@ constexpr TLang_Default kDefaults[] = {
     {1135, "Answer Time must be lower or equal to 1920"},
     {1136, "Automatic new session when StationProblemIndicator is active"},
     {1137, "Automatic new session when StationProblemIndicator is active"},
+    {1138, "These devices of the network file could not be rebuilt and are left out:"},
+    {1139, "its GSDML copy is missing from the project's GSDML folder"},
+    {1140, "its GSDML copy is not a valid GSDML file"},
+    {1141, "its GSDML file name does not name a file of the project's GSDML folder"},
+    {1142, "OK will remove them from the network file."},
+    {1143, "The device cannot be added from "},
+    {1144, "the GSDML file is not valid"},
+    {1145, "The network file could not be loaded. OK would replace it with an empty network: close the window with Cancel."},
+    {1146, "Devices that could not be rebuilt will be removed from the network file. Save anyway?"},
 
     // --- module definition window: 1200-1299 ---------------------------------
     {1200, "PROFINET Modules/Submodules Definition"},
