@@ -102,8 +102,10 @@ std::string Dropped_Devices_Report(const std::vector<TDropped_Device>& dropped,
         const size_t why = d.Reason == TDropped_Device::Why::Missing_Copy  ? 0
                            : d.Reason == TDropped_Device::Why::Not_Decoded ? 1
                                                                            : 2;
-        text += "#" + std::to_string(d.Position) + " \"" + d.NameOfStation + "\" (" + d.GSDML_FileName +
-                "): " + reasons[why] + "\n";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely on a chain of
+        // temporary strings here.
+        text.append("#").append(std::to_string(d.Position)).append(" \"").append(d.NameOfStation);
+        text.append("\" (").append(d.GSDML_FileName).append("): ").append(reasons[why]).append("\n");
     }
     if (!text.empty())
         text.pop_back();
