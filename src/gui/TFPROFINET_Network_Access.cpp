@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +83,8 @@ void TFPROFINET_Network_Access::FormCreate()
     for (int c = 0; c < quildor::Device_List_Columns; ++c)
         ACG_ListDevice->Set_Col_Width(c, Column_Widths[c]);
     ACG_ListDevice->Set_Row_Select(true);
+    // A maximised window gives its extra width to the last column.
+    ACG_ListDevice->horizontalHeader()->setStretchLastSection(true);
     ACG_ListDevice->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listLayout->addWidget(ACG_ListDevice, 1);
     auto* listButtons = new QHBoxLayout;
@@ -311,7 +314,9 @@ void TFPROFINET_Network_Access::Show_Device_List()
     ACG_ListDevice->Set_Row_Count(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < quildor::Device_List_Columns; ++c) {
-            ACG_ListDevice->Set_Text(r, c, Q(rows[static_cast<size_t>(r)][static_cast<size_t>(c)]));
+            const QString text = Q(rows[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+            ACG_ListDevice->Set_Text(r, c, text);
+            ACG_ListDevice->Set_Hint(r, c, text); // the whole text of a cut-off cell
             ACG_ListDevice->Set_Read_Only(r, c, true);
         }
     ACG_ListDevice->Select_Row(std::min(keep, static_cast<int>(rows.size()) - 1));

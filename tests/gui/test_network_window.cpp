@@ -189,7 +189,10 @@ private slots:
         QCOMPARE(grid->Row_Count(), 1); // no device: one empty row
         const int widths[] = {65, 200, 200, 200, 200, 158};
         for (int c = 0; c < 6; ++c) {
-            QCOMPARE(grid->columnWidth(c), widths[c]);
+            if (c < 5)
+                QCOMPARE(grid->columnWidth(c), widths[c]);
+            else // the last one takes what is left
+                QVERIFY(grid->columnWidth(c) >= widths[c]);
             QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), Lng(1102 + c));
         }
         QCOMPARE(Get<QComboBox>("CB_Dev_CycTime_Answer")->count(), 253);
