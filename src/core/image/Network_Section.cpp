@@ -3,6 +3,10 @@
 #include "image/Network_Build.h"
 #include "image/USaveBincc.h"
 
+#include <map>
+#include <memory>
+#include <string>
+
 namespace quildor {
 
 void Init_Network_Section(TNetwork_Section& n)
@@ -23,6 +27,10 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
     // The converter has ten rules; the network window never stores more, and
     // a hand-edited surplus is ignored.
     const size_t limit = std::min<size_t>(devices.size(), Max_Network_Devices);
+    // Devices of one file share its decoded copy: decoding is most of a
+    // compile's time, and the builders only read the document. A copy that
+    // did not decode is remembered as null, so it is tried once too.
+    std::map<std::string, std::shared_ptr<const TGSDML>, std::less<>> decoded;
     for (size_t d = 0; d < limit; ++d) {
         const pugi::xml_node node = devices[d];
         const std::string_view fileName = node.attribute("GSDML_FileName").value();
@@ -35,7 +43,10 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         if (!std::filesystem::is_regular_file(folderGsdml / fileName, ec))
             continue;
         // A copy that is not well-formed throws and stops the compile.
-        const auto gsdml = Decode_Gsdml_Copy(folderGsdml, fileName);
+        auto known = decoded.find(fileName);
+        if (known == decoded.end())
+            known = decoded.emplace(std::string(fileName), Decode_Gsdml_Copy(folderGsdml, fileName)).first;
+        const std::shared_ptr<const TGSDML>& gsdml = known->second;
         if (!gsdml)
             continue;
 
