@@ -54,6 +54,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         ++count;
         n.Compiled[d] = true;
         Build_Device_Rule(n.Rules[d], dev, areas, budget);
+        Describe_Device(n.Facts[d], n.Rules[d], dev, *gsdml);
         Build_Expected_Submodules(n.Device_ESMB[d], dev, *gsdml, budget);
         Build_IOCR_Descriptions(n.Device_IOCR[d], dev, budget);
         Build_Parameter_Records(n.Device_wr_Data[d], dev, budget);
