@@ -18,6 +18,8 @@ inline constexpr int Max_Network_Devices = 10;
 inline constexpr size_t General_Section_Size = 2048;
 // The largest bank2.bin the converter has room for.
 inline constexpr size_t Network_Image_Capacity = 262144;
+// The bytes a rule holds of a device's name of station.
+inline constexpr size_t Device_Name_Field_Size = 32;
 // The size of a network section without any device.
 inline constexpr size_t Empty_Network_Section_Size = 1176;
 
@@ -74,7 +76,7 @@ struct TPROFINET_Master_Rule {
     std::vector<TPosition_Rule> Pos_In_Arr;
     uint32_t Pos_Add_Out = 0;
     std::vector<TPosition_Rule> Pos_Out_Arr;
-    std::array<uint8_t, 32> PROFINET_Device_Name{};
+    std::array<uint8_t, Device_Name_Field_Size> PROFINET_Device_Name{};
     uint16_t PROFINET_Len_In = 0;
     uint16_t PROFINET_Len_Out = 0;
     uint32_t Time_Poll = 0; // reduction ratio * 65536 + send clock factor

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/UComon.h"
+#include "image/Consistency_Check.h"
 
 namespace quildor {
 
@@ -28,6 +29,7 @@ Compile_Result Compile_Bin_Files(const Compile_Input& input)
     Finish_General_Section(r.General_Section, r.Device_Count, Network_Base_Address);
     r.General_Image.assign(r.General_Section.Bytes.begin(), r.General_Section.Bytes.end());
     r.Network_Image = Serialise_Network_Section(r.Network);
+    Check_Network_Consistency(Consistency_Input(r), r.Diagnostics);
     return r;
 }
 
