@@ -22,8 +22,8 @@ using namespace quildor;
 
 namespace {
 
-const fs::path Golden =
-    fs::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" / "image" / "golden";
+// Absolute, so the benchmark runs from any folder.
+const fs::path Golden = fs::path(QUILDOR_FIXTURES_DIR) / "image" / "golden";
 
 // A project of ten devices, each a copy of the golden project's first one.
 fs::path Ten_Device_Project()

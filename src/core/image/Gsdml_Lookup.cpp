@@ -95,8 +95,9 @@ void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TD
                         text = entry->SubmoduleItem->ModuleInfo->FName;
                 }
             }
-            origin.Submodule =
-                text.empty() ? origin.Submodule_ID : std::string(gsdml.GetString_ExternalTextList(text));
+            // A submodule without a name (or with an empty text) goes by its ID.
+            const std::string_view name = text.empty() ? text : gsdml.GetString_ExternalTextList(text);
+            origin.Submodule = Trim_View(name).empty() ? origin.Submodule_ID : std::string(name);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "common/XmlFile.h"
 #include "gsdml/TGSDML.h"
 #include "image/Image_Util.h"
+#include "image/Process_Image_Map.h"
 #include "image/USaveBincc.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,18 @@ TEST(ImageCorpus, TenDevicesOfEveryFileCompile)
         EXPECT_EQ(Get_LE32(image.General_Image.data() + 640), static_cast<uint32_t>(image.Device_Count));
         // Reading the image back follows every address it holds.
         EXPECT_NO_THROW(List_Image(image));
+        // The map lists every entry of every position list as the image holds it.
+        const TProcess_Image_Map map = Process_Image_Map(image);
+        size_t k = 0;
+        for (const auto& rule : image.Network.Rules)
+            for (const auto* list : {&rule.Pos_In_Arr, &rule.Pos_Out_Arr})
+                for (const TPosition_Rule& p : *list) {
+                    ASSERT_LT(k, map.Entries.size());
+                    EXPECT_EQ(map.Entries[k].Offset, p.Offset);
+                    EXPECT_EQ(map.Entries[k].Length, p.Quantity);
+                    EXPECT_FALSE(map.Entries[k++].Submodule.empty());
+                }
+        EXPECT_EQ(k, map.Entries.size());
         for (const auto& rule : image.Network.Rules) {
             uint32_t in = 0, out = 0;
             for (const auto& p : rule.Pos_In_Arr)
