@@ -253,12 +253,12 @@ TFProcess_Image::TFProcess_Image(TApp_Context& ctx, QWidget* parent)
     ACG_Map = new QTableWidget(0, 9, tablePage);
     ACG_Map->setObjectName(QStringLiteral("ACG_Map"));
     ACG_Map->verticalHeader()->hide();
-    ACG_Map->horizontalHeader()->setStretchLastSection(true);
+    ACG_Map->horizontalHeader()->setStretchLastSection(false);
     ACG_Map->setSelectionBehavior(QAbstractItemView::SelectRows);
     ACG_Totals = new QTableWidget(0, 4, tablePage);
     ACG_Totals->setObjectName(QStringLiteral("ACG_Totals"));
     ACG_Totals->verticalHeader()->hide();
-    ACG_Totals->horizontalHeader()->setStretchLastSection(true);
+    ACG_Totals->horizontalHeader()->setStretchLastSection(false);
     ACG_Totals->setMaximumHeight(170);
     L_Total_In = new QLabel(tablePage);
     L_Total_In->setObjectName(QStringLiteral("L_Total_In"));
@@ -363,6 +363,7 @@ void TFProcess_Image::Fill()
             ACG_Map->setItem(r, c, Cell(cells[c], c != 1 && c != 4 && c != 5));
     }
     ACG_Map->resizeColumnsToContents();
+    ACG_Map->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
 
     ACG_Totals->setRowCount(static_cast<int>(FMap.Devices.size()) + 1);
     int r = 0;
@@ -378,6 +379,7 @@ void TFProcess_Image::Fill()
     ACG_Totals->setItem(r, 2, Cell(QString::number(FMap.Total_In), true));
     ACG_Totals->setItem(r, 3, Cell(QString::number(FMap.Total_Out), true));
     ACG_Totals->resizeColumnsToContents();
+    ACG_Totals->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     const QString totalIn = Text(T_Total_In).arg(FMap.Total_In).arg(FMap.EIP_Input);
     const QString totalOut = Text(T_Total_Out).arg(FMap.Total_Out).arg(FMap.EIP_Output);

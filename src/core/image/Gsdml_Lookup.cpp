@@ -38,14 +38,19 @@ const TDeviceAccessPointItem* Find_Access_Point(const TGSDML& gsdml, const TDevi
 }
 
 // The name text ID of submodule `id` among a slot's own submodules; empty
-// when they do not hold it.
+// when they do not hold it. A virtual submodule without a name of its own is
+// the module itself to the engineer, so it takes the module's name.
 std::string_view Own_Submodule_Name(std::string_view id, const TVirtualSubmoduleList* virtuals,
-                                    const TSystemDefinedSubmoduleList* system)
+                                    const TSystemDefinedSubmoduleList* system, const TModuleInfo* owner)
 {
     if (virtuals)
         for (const auto& v : virtuals->VirtualSubmoduleItelList)
-            if (v->FID == id && v->ModuleInfo)
-                return v->ModuleInfo->FName;
+            if (v->FID == id) {
+                if (v->ModuleInfo && !v->ModuleInfo->FName.empty())
+                    return v->ModuleInfo->FName;
+                if (owner)
+                    return owner->FName;
+            }
     if (system) {
         if (system->InterfaceSubmoduleItem && system->InterfaceSubmoduleItem->FID == id)
             return system->InterfaceSubmoduleItem->FTextId;
@@ -83,10 +88,10 @@ void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TD
             std::string_view text;
             if (slot.Position == 0 && dap)
                 text = Own_Submodule_Name(id, dap->VirtualSubmoduleList.get(),
-                                          dap->SystemDefinedSubmoduleList.get());
+                                          dap->SystemDefinedSubmoduleList.get(), dap->ModuleInfo.get());
             else if (module)
                 text = Own_Submodule_Name(id, module->VirtualSubmoduleList.get(),
-                                          module->SystemDefinedSubmoduleList.get());
+                                          module->SystemDefinedSubmoduleList.get(), module->ModuleInfo.get());
             if (text.empty() && ap.SubmoduleList) {
                 if (const auto* entry = ap.SubmoduleList->Get_SubmoduleItem(id)) {
                     if (entry->Is_Port())
