@@ -73,12 +73,6 @@ void Check_Name(const TConsistency_Device& d, const TConsistency_Input& net,
         return;
     }
     const std::string image = Image_Name(d.Name_Of_Station);
-    const size_t length = Utf16_Low_Bytes(d.Name_Of_Station).size();
-    if (length > Device_Name_Field_Size)
-        Add(out, d.Device,
-            who + ": the name of station has " + std::to_string(length) + " characters; the image holds " +
-                std::to_string(Device_Name_Field_Size) + ", so the converter would look for \"" + image +
-                "\".");
     const std::string problem = Naming_Rule_Problem(d.Name_Of_Station);
     if (!problem.empty())
         Add(out, d.Device, who + ": the name of station " + problem + ".");

@@ -5,7 +5,9 @@
 // one name, an address lies outside the master's subnet, or the devices
 // carry more data than the EtherNet/IP side. The check adds one
 // Kind::Consistency entry per finding to the compile diagnostics; it changes
-// nothing in the image.
+// nothing in the image. (A name of station longer than the rule holds is
+// reported by the compile as a value not written as given; the check compares
+// names as the rule holds them.)
 
 #include "image/Compile_Diagnostics.h"
 

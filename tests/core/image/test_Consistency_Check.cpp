@@ -78,14 +78,17 @@ TCompile_Diagnostics Check(const Case& c, const fs::path& dir)
             n.attribute(attribute) = value.c_str();
     }
     Save_Xml_File_Atomic(doc, dir / "PROFINET_Master_Network.xml");
-    return Compile_Bin_Files(Compile_Input::For_Project(dir)).Diagnostics;
+    TCompile_Diagnostics found;
+    for (const auto& d : Compile_Bin_Files(Compile_Input::For_Project(dir)).Diagnostics)
+        if (d.What == TCompile_Diagnostic::Kind::Consistency)
+            found.push_back(d);
+    return found;
 }
 
 } // namespace
 
 TEST(Consistency, Each_Rule_Fires_On_A_Network_That_Breaks_It)
 {
-    const std::string long40(40, 'a');
     const std::string cut32(32, 'x');
     const Case cases[] = {
         {"sound network", {{0}, {1}}, {}},
@@ -93,23 +96,19 @@ TEST(Consistency, Each_Rule_Fires_On_A_Network_That_Breaks_It)
          {{0, {{"NameOfStation", "io-a"}}}, {1, {{"NameOfStation", "io-a"}}}},
          {{1, "same name of station as device 0"}}},
         {"converter's name", {{0, {{"NameOfStation", "quildor-master"}}}}, {{0, "converter's own name"}}},
-        {"longer than the image holds",
-         {{0, {{"NameOfStation", long40}}}},
-         {{0, "has 40 characters; the image holds 32, so the converter would look for \"" +
-                  std::string(32, 'a')}}},
+        // A name longer than the rule holds is reported by the compile itself;
+        // names equal in what the rule holds are duplicates to the converter.
         {"names equal once cut",
          {{0, {{"NameOfStation", cut32 + "-a"}}}, {1, {{"NameOfStation", cut32 + "-b"}}}},
-         {{0, "has 34 characters"}, {1, "has 34 characters"}, {1, "same name of station as device 0"}}},
+         {{1, "same name of station as device 0"}}},
         {"empty name", {{0, {{"NameOfStation", "  "}}}}, {{0, "has no name of station"}}},
         {"naming rules",
          {{0, {{"NameOfStation", "IO_1"}}}, {1, {{"NameOfStation", "port-001"}}}},
          {{0, "characters other than"}, {1, "form of a port name"}}},
         {"no address", {{0, {{"IPAddress", ""}}}}, {{0, "has no IP address"}}},
-        {"invalid addresses",
-         {{1, {{"IPAddress", "192.168.0.300"}}}, {1, {{"IPAddress", "0.0.0.0"}}}, {1, {{"IPAddress", "io"}}}},
-         {{0, "invalid IP address \"192.168.0.300\""},
-          {1, "invalid IP address \"0.0.0.0\""},
-          {2, "invalid IP address \"io\""}}},
+        // An address that is not one the image can hold stops the compile;
+        // 0.0.0.0 it can hold, but no device answers to it.
+        {"address 0.0.0.0", {{1, {{"IPAddress", "0.0.0.0"}}}}, {{0, "invalid IP address \"0.0.0.0\""}}},
         {"duplicate address",
          {{0, {{"IPAddress", "192.168.0.9"}}}, {1, {{"IPAddress", " 192.168.0.9 "}}}},
          {{1, "same IP address as device 0 (192.168.0.9)"}}},
@@ -147,7 +146,6 @@ TEST(Consistency, Each_Rule_Fires_On_A_Network_That_Breaks_It)
             all += std::to_string(d.Device) + ": " + d.Text + "\n";
         ASSERT_EQ(found.size(), c.expect.size()) << all;
         for (size_t k = 0; k < found.size(); ++k) {
-            EXPECT_EQ(found[k].What, TCompile_Diagnostic::Kind::Consistency);
             EXPECT_EQ(found[k].Device, c.expect[k].device) << all;
             EXPECT_NE(found[k].Text.find(c.expect[k].text), std::string::npos) << all;
         }

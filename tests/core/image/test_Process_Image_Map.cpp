@@ -173,7 +173,7 @@ TEST_F(Two_Device_Project, Tool_Prints_The_Map_And_Writes_Nothing)
         GTEST_SKIP() << "quildor-compile not built";
     const fs::path out = dir.parent_path() / (dir.filename().string() + ".csv");
     const std::string cmd =
-        "\"" + tool.string() + "\" --map \"" + dir.string() + "\" > \"" + out.string() + "\"";
+        "\"" + tool.string() + "\" --map \"" + dir.string() + "\" > \"" + out.string() + "\" 2> /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(Read_File(out).value_or(""), Process_Image_Map_Csv(Process_Image_Map_For_Project(dir)));
     EXPECT_TRUE(fs::is_empty(dir / "bin"));
