@@ -2,11 +2,16 @@
 // fixture built, saved and loaded with the core functions the network window
 // uses: editors of fixed and free slots and subslots, choosing modules,
 // submodules and named values, the mapping options and mnemonics reaching
-// the network file and the image, OK and Cancel, the range check.
+// the network file and the image, OK and Cancel, the range check; and the
+// module definition opened from the network window, applied and saved by it.
 
 #include "Modules_Def_Driver.h"
 
+#include "TFPROFINET_Network_Access.h"
 #include "image/USaveBincc.h"
+
+#include <QScopeGuard>
+#include <QTimer>
 
 using namespace quildor;
 
@@ -212,6 +217,71 @@ private slots:
         QCOMPARE(g->currentIndex().row(), Row(1, 4));
         QCOMPARE(Params()->Text(1, 0), QString("Mode"));
         Cancel();
+    }
+
+    void throughTheNetworkWindow()
+    {
+        state->Folder_Project = project.string();
+        state->File_PROFINET_Network = Network_File().string();
+        ctx->Windows.Modules_Def = form.get();
+        TFPROFINET_Network_Access net(*ctx);
+        ctx->Windows.Network_Access = &net;
+        // Btn_Modules opens this window modally; `drive` runs inside it and
+        // always closes it, so a failing check cannot leave the test waiting.
+        auto modules = [&](const std::function<void()>& drive) {
+            QTimer::singleShot(0, form.get(), [&] {
+                auto close = qScopeGuard([&] {
+                    if (form->isVisible())
+                        form->reject();
+                });
+                QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+                drive();
+            });
+            net.findChild<TGrid*>("ACG_ListDevice")->Select_Row(0);
+            QTest::mouseClick(net.findChild<QPushButton*>("Btn_Modules"), Qt::LeftButton);
+            QVERIFY(!form->isVisible());
+        };
+        auto ok = [&] { QTest::mouseClick(form->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton); };
+
+        net.show();
+        QStringList applied;
+        modules([&] {
+            TGrid* g = Slots();
+            const int r = Row(1, 1);
+            Click(g, r, 10);
+            Click(g, r, 11);
+            Type(g, r, 14, "pump 1");
+            Leave_Editor(g);
+            Choose(g, Row(2), 2, "Module A (A-1)");
+            applied = Table(g);
+            ok();
+        });
+        QVERIFY(!applied.isEmpty());
+        // Opened twice in a row after OK: the applied state both times.
+        for (int round = 0; round < 2; ++round) {
+            QStringList shown;
+            modules([&] {
+                shown = Table(Slots());
+                ok();
+            });
+            QCOMPARE(shown, applied);
+        }
+        QTest::mouseClick(net.findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+        QVERIFY(!net.isVisible());
+
+        pugi::xml_document doc;
+        const pugi::xml_node ss = Subslot_Element(doc, 1, 0);
+        QCOMPARE(QString(ss.attribute("Status").value()), QString("Y"));
+        QCOMPARE(QString(ss.attribute("Word_Pos").value()), QString("Y"));
+        QCOMPARE(QString(ss.attribute("Mnemonic").value()), QString("pump 1"));
+        QCOMPARE(QString(ss.parent().parent().next_sibling().attribute("Module_ID").value()), QString("M_A"));
+
+        // The network window reopened from the file: the same again.
+        net.show();
+        QStringList shown;
+        modules([&] { shown = Table(Slots()); });
+        QCOMPARE(shown, applied);
+        QCOMPARE(boxes, 0);
     }
 };
 
