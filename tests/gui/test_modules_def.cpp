@@ -90,14 +90,16 @@ private slots:
         Open();
         Click(Slots(), Row(1, 1), 1);
         TGrid* p = Params();
-        QCOMPARE(Table(p), (QStringList{"Settings||||", "Mode|Off|0..2|1|", "Limit|||100|"}));
+        // Nothing chosen yet: the default's name, which is what the device gets.
+        QCOMPARE(Table(p), (QStringList{"Settings||||", "Mode|On|0..2|1|", "Limit|||100|"}));
         QCOMPARE(p->columnSpan(0, 0), 5);
         QCOMPARE(Items(Open_List(p, 1, 1)), (QStringList{"Off", "On", "Auto"}));
         Close_List(p);
-        Choose(p, 1, 1, "On");
+        // "Off" is not the default (1), so the image shows that the number was stored.
+        Choose(p, 1, 1, "Off");
         Ok();
         const TParam& mode = *devices[0]->Find_Slot(1)->SubSlotList[0]->ParametersList[0]->Parameters_List[0];
-        QCOMPARE(QString::fromStdString(mode.FValue), QString("1"));
+        QCOMPARE(QString::fromStdString(mode.FValue), QString("0"));
 
         Save();
         const Compile_Result image = Compile_Bin_Files(Compile_Input::For_Project(project));
@@ -105,19 +107,19 @@ private slots:
         for (const auto& rec : image.Network.Device_wr_Data[0].Device_Data)
             if (rec.Slot == 1 && rec.Subslot == 1 && rec.Index == 100) {
                 found = true;
-                QCOMPARE(int(rec.Data.at(0)), 1);
+                QCOMPARE(int(rec.Data.at(0)), 0);
             }
         QVERIFY(found);
 
         // Reopened, from the device and from the file: the name again.
         Open();
         Click(Slots(), Row(1, 1), 1);
-        QCOMPARE(Params()->Text(1, 1), QString("On"));
+        QCOMPARE(Params()->Text(1, 1), QString("Off"));
         Cancel();
         Reload();
         Open();
         Click(Slots(), Row(1, 1), 1);
-        QCOMPARE(Params()->Text(1, 1), QString("On"));
+        QCOMPARE(Params()->Text(1, 1), QString("Off"));
         Cancel();
     }
 

@@ -241,7 +241,9 @@ std::string Param_Value_Text(const TParam& p)
 {
     if (p.DiscreteList.empty())
         return p.FValue;
-    return p.GetDiscreteByValue(StrToIntDef(p.FValue, 0));
+    // An empty value means the default goes to the device, so the name shown
+    // is the default's, not that of number 0 (which may mean the opposite).
+    return p.GetDiscreteByValue(StrToIntDef(p.FValue.empty() ? p.FDefaultValue : p.FValue, 0));
 }
 
 std::string Named_Value_Number(const TParam& p, std::string_view name)

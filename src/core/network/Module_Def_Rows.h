@@ -135,7 +135,8 @@ TParam* Locate_Parameter(const TPROFINET_Subslot& SubSlot, int dataRow);
 
 // What column 1 shows: the stored value, or for a parameter with named
 // values the name of the item whose number is the value read as an integer
-// (0 when it is not a number; empty when no item has it).
+// (0 when it is not a number; empty when no item has it). An empty value
+// shows the name of the default value, which is what the device gets.
 std::string Param_Value_Text(const TParam& p);
 // The number stored for a chosen name, as decimal text; "-1" when no item
 // has that name.

@@ -223,10 +223,11 @@ TEST(Parameter_Table, Headings_Parameters_And_Named_Values)
     TParam& limit = *ss1.ParametersList[0]->Parameters_List[1];
     limit.FMnemonic = "max";
 
-    // An empty value with named values shows the name of number 0.
+    // An empty value with named values shows the name of the default (1),
+    // which is what the compiler writes for it, not that of number 0.
     const std::vector<std::string> expected = {
         "Settings|||||rrrrr merged",
-        "Mode|Off|0..2|1||rcrre",
+        "Mode|On|0..2|1||rcrre",
         "Limit|||100|max|rerre",
     };
     const auto rows = Parameter_Rows(&ss1);
@@ -246,15 +247,19 @@ TEST(Parameter_Table, Headings_Parameters_And_Named_Values)
     EXPECT_EQ(Locate_Parameter(ss1, 3), nullptr);
     EXPECT_EQ(Locate_Parameter(ss1, -1), nullptr);
 
-    // Mode: Off = 0, On = 1, Auto = "x", which reads as 0.
+    // Mode: Off = 0, On = 1, Auto = "x", which reads as 0; default "1".
     const struct {
         const char* stored;
+        const char* def;
         const char* shown;
-    } shown[] = {{"1", "On"}, {"", "Off"}, {"abc", "Off"}, {"7", ""}, {"-1", ""}};
+    } shown[] = {{"1", "1", "On"}, {"", "1", "On"},     {"", "", "Off"}, {"", "x", "Off"},
+                 {"", "7", ""},    {"abc", "1", "Off"}, {"7", "1", ""},  {"-1", "1", ""}};
     for (const auto& s : shown) {
         mode.FValue = s.stored;
-        EXPECT_EQ(Param_Value_Text(mode), s.shown) << s.stored;
+        mode.FDefaultValue = s.def;
+        EXPECT_EQ(Param_Value_Text(mode), s.shown) << s.stored << " / " << s.def;
     }
+    mode.FDefaultValue = "1";
     const struct {
         const char* name;
         const char* number;
