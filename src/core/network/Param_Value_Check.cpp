@@ -5,6 +5,7 @@
 
 #include "network/Module_Def_Rows.h"
 
+#include "common/Read_Decimal.h"
 #include "common/UComon.h"
 
 #include <cfloat>
@@ -78,22 +79,6 @@ bool Is_Hex_Text(std::string_view s)
                           (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')));
 }
 
-// A decimal number as the compiler reads it; nullopt when it is none.
-std::optional<double> Read_Decimal(std::string_view s)
-{
-    const bool plus = !s.empty() && s.front() == '+';
-    if (plus)
-        s.remove_prefix(1);
-    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || (s.front() == '-' && !plus) ||
-                       s.front() == '.'))
-        return std::nullopt;
-    double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 // The items of an AllowedValues list ("0..100 200"), read as numbers.
 struct Span {
     double Lo, Hi;
@@ -105,7 +90,7 @@ std::vector<Span> Allowed_Spans(std::string_view list)
         s = Trim_View(s);
         if (const auto i = Str_To_Int64(s))
             return static_cast<double>(*i);
-        return Read_Decimal(s);
+        return Read_Decimal<double>(s);
     };
     std::string_view rest = Trim_View(list);
     while (!rest.empty()) {
@@ -192,7 +177,7 @@ TValue_Check Check_Param_Value(const TParam& p, std::string_view typed)
             number = static_cast<double>(*v);
         typeRange = range.Any_Hex ? "0..18446744073709551615" : Range_Text(range.Lo, range.Hi);
     } else {
-        const auto v = Read_Decimal(value);
+        const auto v = Read_Decimal<double>(value);
         const double max = range.K == Kind::Float32 ? FLT_MAX : DBL_MAX;
         if (v && std::fabs(*v) <= max)
             number = *v;
