@@ -136,7 +136,8 @@ long long Source_Offset(std::string_view data, const pugi::xml_parse_result& par
     std::size_t pos = target;
     switch (parsed.encoding) {
     case pugi::encoding_latin1:
-        pos = Walk_Units(data.size(), 1, target, [&](std::size_t i) { return uint32_t{b[i]}; }, false);
+        pos = Walk_Units(
+            data.size(), 1, target, [&](std::size_t i) { return uint32_t{b[i]}; }, false);
         break;
     case pugi::encoding_utf16_le:
         pos = Walk_Units(

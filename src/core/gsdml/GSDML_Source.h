@@ -22,10 +22,10 @@ std::string Too_Large_Text(std::uintmax_t size);
 
 enum class Source_Status {
     Ok,
-    Missing,        // nothing under that name
-    Not_A_File,     // a directory, FIFO, socket or device
-    Too_Large,      // above kMax_GSDML_Bytes
-    Not_Readable,   // exists but cannot be opened or read
+    Missing,      // nothing under that name
+    Not_A_File,   // a directory, FIFO, socket or device
+    Too_Large,    // above kMax_GSDML_Bytes
+    Not_Readable, // exists but cannot be opened or read
 };
 
 // Reads the whole file into `data`; otherwise `why` says why in a few words

@@ -277,8 +277,7 @@ const TTextItem* TExternalTextList::Find_Primary(std::string_view Str) const
         return nullptr;
     }
     const std::size_t mask = FIndex.size() - 1;
-    for (std::size_t slot = Keyed_Hash(Str) & mask; FIndex[slot] != 0;
-         slot = (slot + 1) & mask) {
+    for (std::size_t slot = Keyed_Hash(Str) & mask; FIndex[slot] != 0; slot = (slot + 1) & mask) {
         const TTextItem* t = items[FIndex[slot] - 1].get();
         if (t->FTextId == Str)
             return t;
