@@ -1,16 +1,24 @@
 // quildor-gsdml: tells whether GSDML files decode, and why not; dumps the
 // decoded model as JSON so it can be compared with other readings.
 //
-//   quildor-gsdml check FILE...   one line per file; exit 0 only when all decode
-//   quildor-gsdml dump FILE       the model as JSON on standard output
+//   quildor-gsdml check FILE...   one line per file; exit 0 only when all decode;
+//                                 a list that stopped at a failing item gives a
+//                                 warning line under the file's OK line
+//   quildor-gsdml dump FILE       the model as JSON (UTF-8) on standard output
+//
+// Exit status: 0 all decoded, 1 a file did not, 2 usage, 3 standard output
+// could not be written. Text taken from a file or the command line is shown
+// with its control characters and invalid UTF-8 bytes escaped.
 
 #include "common/Errors.h"
 #include "common/UComon.h"
 #include "gsdml/TGSDML.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +26,75 @@
 using namespace quildor;
 
 namespace {
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when the byte there does
+// not start one (overlong forms, surrogates and values past U+10FFFF count
+// as invalid).
+std::size_t Utf8_Length_At(std::string_view s, std::size_t i)
+{
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80)
+        return 1;
+    std::size_t n;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp < 0xE000))
+        return 0;
+    return n;
+}
+
+// Text for the terminal: control characters (C0, DEL and C1) and bytes that
+// are not UTF-8 written as \xNN, a backslash doubled, so a file cannot move
+// the cursor, clear the screen or retitle the window.
+std::string Shown(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    auto hex = [&](unsigned char c) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02X", c);
+        out += buf;
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = Utf8_Length_At(s, i);
+        if (n == 0 || c < 0x20 || c == 0x7F) {
+            hex(c);
+            ++i;
+        } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) {
+            hex(c); // C1 control, U+0080..U+009F
+            hex(static_cast<unsigned char>(s[i + 1]));
+            i += 2;
+        } else if (c == '\\') {
+            out += "\\\\";
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
 
 // ---- a minimal JSON writer ---------------------------------------------------
 
@@ -80,10 +157,26 @@ private:
             FOut << '\n' << std::string(FFirst.size() * 2, ' ');
         FOut << bracket;
     }
+    // Valid UTF-8 is copied; a byte that is not part of a valid sequence
+    // is written as the code point of the same number (\u00NN), so the
+    // output stays valid UTF-8 and still shows which byte it was.
     void Quoted(std::string_view s)
     {
         FOut << '"';
-        for (unsigned char c : s) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x80) {
+                const std::size_t n = Utf8_Length_At(s, i);
+                if (n == 0) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    FOut << buf;
+                } else {
+                    FOut << s.substr(i, n);
+                    i += n - 1;
+                }
+                continue;
+            }
             switch (c) {
             case '"':
                 FOut << "\\\"";
@@ -101,7 +194,7 @@ private:
                 FOut << "\\t";
                 break;
             default:
-                if (c < 0x20) {
+                if (c < 0x20 || c == 0x7F) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     FOut << buf;
@@ -440,6 +533,16 @@ struct Dumper {
                 J.End_Object();
             }
         J.End_Array();
+        J.Begin_Array("listStops");
+        for (const TGSDML_List_Stop& stop : Doc.List_Stops()) {
+            J.Begin_Object();
+            J.Text("list", stop.List);
+            J.Text("item", stop.Item);
+            J.Number("itemNumber", static_cast<long long>(stop.Item_Number));
+            J.Text("rule", stop.Rule);
+            J.End_Object();
+        }
+        J.End_Array();
         J.End_Object();
         J.Finish();
     }
@@ -460,18 +563,27 @@ bool Decode(TGSDML& doc, const std::string& arg, std::string& why)
     std::string folder, name;
     Split(arg, folder, name);
     try {
-        if (!std::filesystem::is_regular_file(arg)) {
-            why = "file not found";
-            return false;
-        }
         if (doc.Decode_GSDML(folder, name))
             return true;
-        why = doc.Last_Error();
+        why = doc.Last_Error(); // also why a path is no file to read
     } catch (const XmlParseError& e) {
         why = "not well-formed XML at byte " + std::to_string(e.offset()) + ": " + e.parserMessage();
+    } catch (const std::bad_alloc&) {
+        why = "not enough memory to decode the file";
     } catch (const std::exception& e) {
         why = e.what();
     }
+    return false;
+}
+
+// True when everything written to standard output reached it; otherwise
+// says so on standard error.
+bool Output_Written()
+{
+    std::cout.flush();
+    if (std::cout)
+        return true;
+    std::cerr << "quildor-gsdml: standard output could not be written\n";
     return false;
 }
 
@@ -495,24 +607,28 @@ int main(int argc, char** argv)
             TGSDML doc;
             std::string why;
             if (Decode(doc, argv[i], why)) {
-                std::cout << "OK      " << argv[i] << '\n';
+                std::cout << "OK      " << Shown(argv[i]) << '\n';
+                for (const TGSDML_List_Stop& stop : doc.List_Stops())
+                    std::cout << "        warning: " << Shown(List_Stop_Text(stop)) << '\n';
             } else {
                 ++failed;
-                std::cout << "FAILED  " << argv[i] << ": " << why << '\n';
+                std::cout << "FAILED  " << Shown(argv[i]) << ": " << Shown(why) << '\n';
             }
         }
+        if (!Output_Written())
+            return 3;
         return failed == 0 ? 0 : 1;
     }
     if (command == "dump" && argc == 3) {
         TGSDML doc;
         std::string why;
         if (!Decode(doc, argv[2], why)) {
-            std::cerr << argv[2] << ": " << why << '\n';
+            std::cerr << Shown(argv[2]) << ": " << Shown(why) << '\n';
             return 1;
         }
         Json json(std::cout);
         Dumper{doc, json}.All();
-        return 0;
+        return Output_Written() ? 0 : 3;
     }
     return Usage();
 }
