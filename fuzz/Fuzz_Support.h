@@ -56,10 +56,10 @@ inline std::string_view View(const uint8_t* data, size_t size)
 }
 
 // Keeps a computed value alive so the walk that made it is not optimised away.
+inline volatile std::size_t Sunk = 0;
 inline void Sink(std::size_t value)
 {
-    static volatile std::size_t sink;
-    sink = value;
+    Sunk = value;
 }
 
 } // namespace fuzz

@@ -8,8 +8,7 @@ using namespace quildor;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TApp_State state;
-    state.Folder_Exe = fuzz::Scratch().string();
+    TApp_State state(fuzz::Scratch());
     fuzz::Write(Settings_File(state), fuzz::View(data, size));
     Read_Settings(state);
     fuzz::Sink(Settings_Xml(state).size());

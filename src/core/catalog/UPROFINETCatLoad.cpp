@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -35,6 +36,14 @@ std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder,
     std::string path = Path_Text(folder);
     if (path.empty() || path.back() != '/')
         path += '/';
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(folder / name, ec);
+    if (!ec && size > kMax_GSDML_Bytes) {
+        // Refused before anything is read or allocated for it.
+        problem.Kind = TCat_Problem_Kind::Too_Large;
+        problem.Detail = Too_Large_Text(size);
+        return nullptr;
+    }
     try {
         auto doc = std::make_unique<TGSDML>();
         if (doc->Decode_GSDML(path, name))
@@ -44,6 +53,8 @@ std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder,
     } catch (const XmlParseError& e) {
         problem.Kind = TCat_Problem_Kind::Not_Well_Formed;
         problem.Detail = e.parserMessage() + " at byte " + std::to_string(e.offset());
+    } catch (const std::bad_alloc&) {
+        problem.Detail = "not enough memory to decode the file";
     } catch (const std::exception& e) {
         problem.Detail = e.what();
     } catch (...) {
@@ -66,8 +77,16 @@ void File_One(TPROFINET_Catalog& catalog, Decoded& d)
         return;
     }
     std::string name(catalog_detail::File_Name(*d.doc));
-    if (!catalog.Insert_in_Catalog(std::move(d.doc)))
+    // Read before the catalog takes the document (it may release it).
+    std::vector<std::string> stops;
+    for (const TGSDML_List_Stop& stop : d.doc->List_Stops())
+        stops.push_back(List_Stop_Text(stop));
+    if (!catalog.Insert_in_Catalog(std::move(d.doc))) {
         catalog.Problem_List.push_back({std::move(name), TCat_Problem_Kind::Already_Filed, {}});
+        return;
+    }
+    for (std::string& text : stops)
+        catalog.Problem_List.push_back({name, TCat_Problem_Kind::Loaded_In_Part, std::move(text)});
 }
 
 bool Cancelled(const TCat_Load_Options& options)

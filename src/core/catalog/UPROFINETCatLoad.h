@@ -30,7 +30,8 @@ std::vector<std::string> Catalog_Files(const std::filesystem::path& folder,
                                        std::vector<TCat_Problem>* skipped = nullptr);
 
 // Decodes one file of `folder`; the document on success, otherwise null and
-// `problem` filled.
+// `problem` filled. A file above the decoder's size limit is refused before
+// it is read.
 std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder, const std::string& name,
                                             TCat_Problem& problem);
 

@@ -96,7 +96,15 @@ enum class TCat_Problem_Kind {
     Not_Well_Formed, // the XML parser refused it; Detail is its message
     Already_Filed,   // same file name under the same family keys
     Error,           // any other error raised while decoding; Detail is its text
+    Too_Large,       // above the decoder's size limit, refused unread; Detail gives the size
+    Loaded_In_Part,  // filed, but a list stopped at a failing item; Detail names list, item and rule
 };
+
+// True for the kinds whose file is in the catalog all the same.
+inline bool Is_Filed_Problem(TCat_Problem_Kind kind)
+{
+    return kind == TCat_Problem_Kind::Loaded_In_Part;
+}
 
 struct TCat_Problem {
     std::string File_Name;
@@ -125,7 +133,9 @@ public:
     std::size_t Count() const;
 
     std::vector<std::unique_ptr<TCat_MainFamily>> MainFamily_list;
-    // Files of the catalog folder that the loading pass did not file.
+    // Files of the catalog folder that the loading pass did not file, and
+    // files it filed with a list that stopped at a failing item (one entry
+    // per such list), in listing order.
     std::vector<TCat_Problem> Problem_List;
 };
 
