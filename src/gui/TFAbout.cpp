@@ -19,7 +19,7 @@ QLabel* Fixed_Label(QWidget* parent, const char* name, const QString& text, int 
 } // namespace
 
 TFAbout::TFAbout(TApp_Context& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ctx(context)
+    : TWindow_Base(context, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     Init_Quildor_Resources();
     setObjectName(QStringLiteral("FAbout"));
@@ -61,21 +61,15 @@ TFAbout::TFAbout(TApp_Context& context, QWidget* parent)
     connect(Image2, &TClickLabel::clicked, this, &TFAbout::Label4Click);
 }
 
-void TFAbout::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TFAbout::FormShow()
 {
     auto set = [](QLabel* l, const std::string& t) {
         l->setText(QString::fromStdString(t));
         l->adjustSize();
     };
-    set(Label2, ctx.State.Software_Desc);
-    set(Label9, ctx.State.Software_Code);
-    set(Label10, ctx.State.Current_Version);
+    set(Label2, Ctx.State.Software_Desc);
+    set(Label9, Ctx.State.Software_Code);
+    set(Label10, Ctx.State.Current_Version);
     set(Label12, "MNK5R21");
     setFixedSize(425, 148);
     Label4->move(width() - Label4->width() - 12, height() - Label4->height() - 14);
@@ -83,6 +77,6 @@ void TFAbout::FormShow()
 
 void TFAbout::Label4Click()
 {
-    Open_Link(QUrl(QString::fromStdString(ctx.State.Server_Base +
-                                          "/HOME/default.asp?frompg=" + ctx.State.Software_Code)));
+    Open_Link(QUrl(QString::fromStdString(Ctx.State.Server_Base +
+                                          "/HOME/default.asp?frompg=" + Ctx.State.Software_Code)));
 }

@@ -29,8 +29,8 @@ constexpr int Part_Step = 52;
 } // namespace
 
 TFBoot::TFBoot(TApp_Context& ctx, QWidget* parent)
-    : QDialog(parent), Ping(std::make_unique<quildor::TIcmp_Echo_Client>()),
-      Clock(std::make_unique<quildor::TSteady_Clock>()), Ctx(ctx)
+    : TWindow_Base(ctx, parent), Ping(std::make_unique<quildor::TIcmp_Echo_Client>()),
+      Clock(std::make_unique<quildor::TSteady_Clock>())
 {
     setObjectName("FBoot");
     FormCreate();
@@ -134,13 +134,6 @@ void TFBoot::Set_Lang()
     Btn_Update->setToolTip(Txt(1035));
 }
 
-void TFBoot::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFBoot::FormShow()
 {
     Set_Lang();
@@ -207,13 +200,7 @@ bool TFBoot::Compile_XML_Parameter()
     job.Title = quildor::Update_Job_Title(quildor::Maker_Web_Name, s.Software_Code);
     job.Folder_Master = s.Folder_Master;
     job.Folder_Project = s.Folder_Project;
-    try {
-        quildor::Compile_XML_Parameter(s.Folder_Exe, job);
-    } catch (const quildor::QuildorError& e) {
-        Show_Error_Box(this, QString::fromStdString(e.what()));
-        return false;
-    }
-    return true;
+    return Guard([&] { quildor::Compile_XML_Parameter(s.Folder_Exe, job); });
 }
 
 void TFBoot::Btn_UpdateClick()
