@@ -259,24 +259,7 @@ void TFPROFINETCatalog::Fill_Problems()
     LB_Problems->clear();
     if (Ctx.Catalog) {
         for (const quildor::TCat_Problem& p : Ctx.Catalog->Problem_List) {
-            int reason = 1315;
-            switch (p.Kind) {
-            case quildor::TCat_Problem_Kind::Read_Only:
-                reason = 1311;
-                break;
-            case quildor::TCat_Problem_Kind::Not_Valid:
-                reason = 1312;
-                break;
-            case quildor::TCat_Problem_Kind::Not_Well_Formed:
-                reason = 1313;
-                break;
-            case quildor::TCat_Problem_Kind::Already_Filed:
-                reason = 1314;
-                break;
-            case quildor::TCat_Problem_Kind::Error:
-                reason = 1315;
-                break;
-            }
+            const int reason = quildor::Cat_Problem_Text_Index(p.Kind);
             QString line = QString::fromStdString(p.File_Name) + ": " + Text(reason);
             if (!p.Detail.empty())
                 line += " (" + QString::fromStdString(p.Detail) + ")";
@@ -284,6 +267,8 @@ void TFPROFINETCatalog::Fill_Problems()
         }
     }
     const bool any = LB_Problems->count() > 0;
+    if (Ctx.Catalog)
+        L_Problems->setText(Text(quildor::Cat_Problems_Heading_Index(Ctx.Catalog->Problem_List)));
     L_Problems->setVisible(any);
     LB_Problems->setVisible(any);
     if (any) {
@@ -330,6 +315,7 @@ void TFPROFINETCatalog::Btn_AddDeviceClick()
                 // Not a file the decoder accepts; a file that is not even
                 // well-formed XML is an error the user hears about.
                 if (problem.Kind == quildor::TCat_Problem_Kind::Not_Well_Formed ||
+                    problem.Kind == quildor::TCat_Problem_Kind::Too_Large ||
                     problem.Kind == quildor::TCat_Problem_Kind::Error)
                     throw quildor::QuildorError(name + ": " + problem.Detail);
                 return;
@@ -351,12 +337,17 @@ void TFPROFINETCatalog::Btn_AddDeviceClick()
         quildor::Write_File_Atomic(target, *content);
 
         auto doc = std::make_unique<quildor::TGSDML>();
-        if (doc->Decode_GSDML(quildor::Path_Text(target.parent_path()) + "/", name) &&
-            Ctx.Catalog->Insert_in_Catalog(std::move(doc))) {
-            // The file is loaded now; a reason kept from the start-up pass
-            // would say otherwise.
-            std::erase_if(Ctx.Catalog->Problem_List,
-                          [&name](const quildor::TCat_Problem& p) { return p.File_Name == name; });
+        if (doc->Decode_GSDML(quildor::Path_Text(target.parent_path()) + "/", name)) {
+            std::vector<quildor::TCat_Problem> stops = quildor::List_Stop_Problems(*doc, name);
+            if (Ctx.Catalog->Insert_in_Catalog(std::move(doc))) {
+                // The file is loaded now; a reason kept from the start-up
+                // pass would say otherwise. Lists of it that stopped short
+                // are named as they are at start-up.
+                std::erase_if(Ctx.Catalog->Problem_List,
+                              [&name](const quildor::TCat_Problem& p) { return p.File_Name == name; });
+                for (quildor::TCat_Problem& p : stops)
+                    Ctx.Catalog->Problem_List.push_back(std::move(p));
+            }
         }
     } catch (const std::exception& e) {
         Show_Error_Box(this, QString::fromStdString(e.what()));

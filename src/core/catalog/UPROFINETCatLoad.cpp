@@ -63,6 +63,14 @@ std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder,
     return nullptr;
 }
 
+std::vector<TCat_Problem> List_Stop_Problems(const TGSDML& doc, const std::string& name)
+{
+    std::vector<TCat_Problem> problems;
+    for (const TGSDML_List_Stop& stop : doc.List_Stops())
+        problems.push_back({name, TCat_Problem_Kind::Loaded_In_Part, List_Stop_Text(stop)});
+    return problems;
+}
+
 namespace {
 
 struct Decoded {
@@ -78,15 +86,13 @@ void File_One(TPROFINET_Catalog& catalog, Decoded& d)
     }
     std::string name(catalog_detail::File_Name(*d.doc));
     // Read before the catalog takes the document (it may release it).
-    std::vector<std::string> stops;
-    for (const TGSDML_List_Stop& stop : d.doc->List_Stops())
-        stops.push_back(List_Stop_Text(stop));
+    std::vector<TCat_Problem> stops = List_Stop_Problems(*d.doc, name);
     if (!catalog.Insert_in_Catalog(std::move(d.doc))) {
         catalog.Problem_List.push_back({std::move(name), TCat_Problem_Kind::Already_Filed, {}});
         return;
     }
-    for (std::string& text : stops)
-        catalog.Problem_List.push_back({name, TCat_Problem_Kind::Loaded_In_Part, std::move(text)});
+    for (TCat_Problem& p : stops)
+        catalog.Problem_List.push_back(std::move(p));
 }
 
 bool Cancelled(const TCat_Load_Options& options)

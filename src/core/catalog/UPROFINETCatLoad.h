@@ -35,6 +35,10 @@ std::vector<std::string> Catalog_Files(const std::filesystem::path& folder,
 std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder, const std::string& name,
                                             TCat_Problem& problem);
 
+// One Loaded_In_Part entry per list of `doc` that stopped at a failing item,
+// for the file `name`.
+std::vector<TCat_Problem> List_Stop_Problems(const TGSDML& doc, const std::string& name);
+
 // Runs the pass into `catalog`; every file that is not filed gets an entry in
 // catalog.Problem_List. A missing folder leaves the catalog as it is.
 void Load_Catalog_Folder(TPROFINET_Catalog& catalog, const std::filesystem::path& folder,

@@ -106,11 +106,18 @@ inline bool Is_Filed_Problem(TCat_Problem_Kind kind)
     return kind == TCat_Problem_Kind::Loaded_In_Part;
 }
 
+
 struct TCat_Problem {
     std::string File_Name;
     TCat_Problem_Kind Kind = TCat_Problem_Kind::Error;
     std::string Detail;
 };
+
+// Text-table index of the reason the catalog window shows for a kind.
+int Cat_Problem_Text_Index(TCat_Problem_Kind kind);
+// Text-table index of the heading above the problem list: "not loaded", or
+// "not loaded or loaded in part" when a filed file is among them.
+int Cat_Problems_Heading_Index(const std::vector<TCat_Problem>& problems);
 
 class TPROFINET_Catalog {
 public:
