@@ -117,7 +117,7 @@ std::string Document(const std::vector<std::string>& ids)
          "<ApplicationProcess><DeviceAccessPointList><DeviceAccessPointItem ID=\"DAP\"><ModuleInfo><Name "
          "TextId=\"";
     x += ids.back();
-    x += "\"/></ModuleInfo><IOConfigData/></DeviceAccessPointItem></DeviceAccessPointList>"
+    x += "\"/><InfoText TextId=\"T\"/></ModuleInfo><IOConfigData/></DeviceAccessPointItem></DeviceAccessPointList>"
          "<ExternalTextList><PrimaryLanguage>\n";
     for (const std::string& id : ids) {
         x += "<Text TextId=\"";

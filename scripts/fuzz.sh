@@ -25,7 +25,10 @@ configure() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     local launcher=()
     if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    # -O1 with line tables only: quick to build, fast enough to run, and
+    # sanitizer reports still name file and line.
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None \
+      -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
       -DQUILDOR_FUZZ=ON -DQUILDOR_GUI=OFF -DQUILDOR_TESTS=OFF -DQUILDOR_BENCH=OFF "${launcher[@]}" >/dev/null
   fi
 }
