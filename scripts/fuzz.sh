@@ -63,14 +63,17 @@ if [ "$TARGET" = "--smoke" ]; then
     seeds "$t" "$work/seeds"
     mkdir -p "$work/new" "$BUILD/artifacts/$t"
     echo "== fuzz_$t: ${SECONDS_TO_RUN}s over $(ls "$work/seeds" | wc -l) seeds"
+    status=0
     "$BUILD/bin/fuzz_$t" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -print_final_stats=1 \
-      -artifact_prefix="$BUILD/artifacts/$t/" "$@" "$work/new" "$work/seeds" 2>&1 | grep -E '^(stat::number_of_executed_units|==|SUMMARY|INFO: Running)' || true
-    status=${PIPESTATUS[0]}
-    rm -rf "$work"
+      -artifact_prefix="$BUILD/artifacts/$t/" "$@" "$work/new" "$work/seeds" >"$work/log" 2>&1 || status=$?
+    grep -aE '^(stat::number_of_executed_units|SUMMARY)' "$work/log" || true
     if [ "$status" -ne 0 ]; then
+      tail -n 60 "$work/log" >&2
       echo "fuzz_$t failed (see $BUILD/artifacts/$t/)" >&2
+      rm -rf "$work"
       exit 1
     fi
+    rm -rf "$work"
   done
   exit 0
 fi

@@ -65,9 +65,16 @@ std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder,
 
 std::vector<TCat_Problem> List_Stop_Problems(const TGSDML& doc, const std::string& name)
 {
+    // A file can stop thousands of lists; the first few say what is wrong
+    // without burying the other files' entries.
+    constexpr std::size_t kShown = 10;
+    const auto& stops = doc.List_Stops();
     std::vector<TCat_Problem> problems;
-    for (const TGSDML_List_Stop& stop : doc.List_Stops())
-        problems.push_back({name, TCat_Problem_Kind::Loaded_In_Part, List_Stop_Text(stop)});
+    for (std::size_t i = 0; i < stops.size() && i < kShown; ++i)
+        problems.push_back({name, TCat_Problem_Kind::Loaded_In_Part, List_Stop_Text(stops[i])});
+    if (stops.size() > kShown)
+        problems.push_back({name, TCat_Problem_Kind::Loaded_In_Part,
+                            std::to_string(stops.size() - kShown) + " more lists stopped at a failing item"});
     return problems;
 }
 

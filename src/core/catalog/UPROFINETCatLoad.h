@@ -36,7 +36,8 @@ std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder,
                                             TCat_Problem& problem);
 
 // One Loaded_In_Part entry per list of `doc` that stopped at a failing item,
-// for the file `name`.
+// for the file `name`: the first ten, then one entry with the number of the
+// others.
 std::vector<TCat_Problem> List_Stop_Problems(const TGSDML& doc, const std::string& name);
 
 // Runs the pass into `catalog`; every file that is not filed gets an entry in

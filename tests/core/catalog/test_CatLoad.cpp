@@ -212,3 +212,24 @@ TEST_F(CatLoad, OversizedFilesAreRefusedUnreadAndListStopsAreNamed)
               std::string::npos)
         << part->Detail;
 }
+
+TEST_F(CatLoad, ManyListStopsOfOneFileAreSummed)
+{
+    // Twelve submodules, each with a measurement list that stops.
+    std::string ports;
+    for (int i = 0; i < 12; ++i)
+        ports += "<SubmoduleItem ID=\"S" + std::to_string(i) +
+                 "\"><IOData/><PROFIenergy><MeasurementList><MeasurementItem Number=\"x\"/></MeasurementList>"
+                 "</PROFIenergy></SubmoduleItem>";
+    std::string xml = catalog_fixture::Xml(catalog_fixture::Document{});
+    xml.insert(xml.find("<ExternalTextList>"), "<SubmoduleList>" + ports + "</SubmoduleList>");
+    Write("GSDML-many.xml", xml);
+    TGSDML doc;
+    ASSERT_TRUE(doc.Decode_GSDML(Path_Text(Folder) + "/", "GSDML-many.xml")) << doc.Last_Error();
+    ASSERT_EQ(doc.List_Stops().size(), 12u);
+
+    const std::vector<TCat_Problem> problems = List_Stop_Problems(doc, "GSDML-many.xml");
+    ASSERT_EQ(problems.size(), 11u);
+    EXPECT_NE(problems[9].Detail.find("SubmoduleItem[ID=\"S9\"]"), std::string::npos) << problems[9].Detail;
+    EXPECT_EQ(problems[10].Detail, "2 more lists stopped at a failing item");
+}
