@@ -1,9 +1,11 @@
 #include "gsdml/GSDML_Source.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quildor {
 
@@ -32,66 +34,86 @@ const char* Kind_Text(std::filesystem::file_type type)
     }
 }
 
-struct File_Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+std::filesystem::file_type Type_Of(mode_t mode)
+{
+    using std::filesystem::file_type;
+    return S_ISDIR(mode)    ? file_type::directory
+           : S_ISFIFO(mode) ? file_type::fifo
+           : S_ISSOCK(mode) ? file_type::socket
+           : S_ISBLK(mode)  ? file_type::block
+           : S_ISCHR(mode)  ? file_type::character
+                            : file_type::unknown;
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 } // namespace
 
 Source_Status Read_GSDML_Source(const std::filesystem::path& path, std::string& data, std::string& why)
 {
-    std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(path, ec);
-    if (st.type() == std::filesystem::file_type::not_found) {
-        why = "the file does not exist";
-        return Source_Status::Missing;
-    }
-    if (ec) {
-        why = "the file cannot be read: " + ec.message();
+    data.clear();
+    // Opened without waiting (a FIFO would otherwise block until a writer
+    // comes) and checked on the open file, so nothing can be swapped in
+    // between the check and the read.
+    Fd f;
+    f.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (f.fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) {
+            why = "the file does not exist";
+            return Source_Status::Missing;
+        }
+        if (err == ENXIO) { // a socket, or a FIFO opened for writing only
+            why = Kind_Text(std::filesystem::file_type::socket);
+            return Source_Status::Not_A_File;
+        }
+        why = std::string("the file cannot be read: ") + std::strerror(err);
         return Source_Status::Not_Readable;
     }
-    if (st.type() != std::filesystem::file_type::regular) {
-        why = Kind_Text(st.type());
-        return Source_Status::Not_A_File;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMax_GSDML_Bytes) {
-        why = Too_Large_Text(size);
-        return Source_Status::Too_Large;
-    }
-    errno = 0;
-    std::unique_ptr<std::FILE, File_Closer> f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) {
         why = std::string("the file cannot be read: ") + std::strerror(errno);
         return Source_Status::Not_Readable;
     }
-    // The size may have changed since it was asked; never read past the limit.
-    data.clear();
-    data.resize(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1);
+    if (!S_ISREG(st.st_mode)) {
+        why = Kind_Text(Type_Of(st.st_mode));
+        return Source_Status::Not_A_File;
+    }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > kMax_GSDML_Bytes) {
+        why = Too_Large_Text(size);
+        return Source_Status::Too_Large;
+    }
+    // The file may grow while it is read; never read past the limit.
+    data.resize(static_cast<std::size_t>(size) + 1);
     std::size_t have = 0;
     for (;;) {
         if (have == data.size()) {
-            if (data.size() > kMax_GSDML_Bytes) {
+            if (have > kMax_GSDML_Bytes) {
                 why = Too_Large_Text(have);
                 data.clear();
                 return Source_Status::Too_Large;
             }
-            data.resize(data.size() * 2);
+            data.resize(std::min<std::size_t>(data.size() * 2, kMax_GSDML_Bytes + 1));
         }
-        const std::size_t got = std::fread(data.data() + have, 1, data.size() - have, f.get());
-        have += got;
+        const ssize_t got = ::read(f.fd, data.data() + have, data.size() - have);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            why = std::string("the file cannot be read: ") + std::strerror(errno);
+            data.clear();
+            return Source_Status::Not_Readable;
+        }
         if (got == 0)
             break;
-    }
-    if (std::ferror(f.get())) {
-        why = std::string("the file cannot be read: ") + std::strerror(errno);
-        data.clear();
-        return Source_Status::Not_Readable;
-    }
-    if (have > kMax_GSDML_Bytes) {
-        why = Too_Large_Text(have);
-        data.clear();
-        return Source_Status::Too_Large;
+        have += static_cast<std::size_t>(got);
     }
     data.resize(have);
     return Source_Status::Ok;
