@@ -30,15 +30,19 @@ std::string Node_Path(pugi::xml_node node)
 
 bool ReadContext::Missing(pugi::xml_node where, const char* child)
 {
-    if (Error.empty())
+    if (Error.empty()) {
         Error = Node_Path(where) + ": element \"" + child + "\" is missing";
+        Stopped_List = {}; // a new failure: no list has stopped for it yet
+    }
     return false;
 }
 
 bool ReadContext::Bad_Value(pugi::xml_node where, const char* attribute, const char* value)
 {
-    if (Error.empty())
+    if (Error.empty()) {
         Error = Node_Path(where) + ": attribute \"" + attribute + "\" is not a number (\"" + value + "\")";
+        Stopped_List = {}; // a new failure: no list has stopped for it yet
+    }
     return false;
 }
 
