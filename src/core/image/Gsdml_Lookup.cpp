@@ -2,32 +2,122 @@
 // decoded copy of a device's file, and the identity of the slots that
 // expected-submodule descriptions are built for.
 
+#include "common/Errors.h"
 #include "common/UComon.h"
 #include "gsdml/TGSDML.h"
 #include "image/Network_Build.h"
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace quildor {
 
 namespace {
 
-void Add_Distinct(std::vector<uint32_t>& list, uint32_t api)
+// Distinct APIs in order of first appearance. A file may list tens of
+// thousands; the ordered set keeps that from costing the square.
+class TAPI_List {
+public:
+    void Add(uint32_t api)
+    {
+        if (FSeen.insert(api).second)
+            FList.push_back(api);
+    }
+    void Add_Virtuals(const TVirtualSubmoduleList* virtuals)
+    {
+        if (!virtuals)
+            return;
+        for (const auto& v : virtuals->VirtualSubmoduleItelList)
+            Add(v->FAPI);
+    }
+    bool Empty() const { return FList.empty(); }
+    std::vector<uint32_t> Take() { return std::move(FList); }
+
+private:
+    std::vector<uint32_t> FList;
+    std::set<uint32_t> FSeen;
+};
+
+const TDeviceAccessPointItem* Find_Access_Point(const TGSDML& gsdml, const TDevice_View& dev)
 {
-    if (std::find(list.begin(), list.end(), api) == list.end())
-        list.push_back(api);
+    const auto* list = gsdml.ProfileBody->ApplicationProcess->DeviceAccessPointList.get();
+    if (!list)
+        return nullptr;
+    return !dev.Device_Name_ID.empty()
+               ? list->Get_DeviceAccessPointItemByID(dev.Device_Name_ID, dev.Category_Ref, &gsdml)
+               : list->Get_DeviceAccessPointItem(dev.Device_Name, dev.Category_Ref, &gsdml);
 }
 
-void Add_Virtual_APIs(std::vector<uint32_t>& list, const TVirtualSubmoduleList* virtuals)
+// The name text ID of submodule `id` among a slot's own submodules; empty
+// when they do not hold it. A virtual submodule without a name of its own is
+// the module itself to the engineer, so it takes the module's name.
+std::string_view Own_Submodule_Name(std::string_view id, const TVirtualSubmoduleList* virtuals,
+                                    const TSystemDefinedSubmoduleList* system, const TModuleInfo* owner)
 {
-    if (!virtuals)
-        return;
-    for (const auto& v : virtuals->VirtualSubmoduleItelList)
-        Add_Distinct(list, v->FAPI);
+    if (virtuals)
+        for (const auto& v : virtuals->VirtualSubmoduleItelList)
+            if (v->FID == id) {
+                if (v->ModuleInfo && !v->ModuleInfo->FName.empty())
+                    return v->ModuleInfo->FName;
+                if (owner)
+                    return owner->FName;
+            }
+    if (system) {
+        if (system->InterfaceSubmoduleItem && system->InterfaceSubmoduleItem->FID == id)
+            return system->InterfaceSubmoduleItem->FTextId;
+        for (const auto& port : system->PortSubmoduleItemList)
+            if (port->FID == id)
+                return port->FTextId;
+    }
+    return {};
 }
 
 } // namespace
+
+void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TDevice_View& dev,
+                     const TGSDML& gsdml)
+{
+    facts.Name_Of_Station = Trim_View(dev.Node.attribute("NameOfStation").value());
+    facts.IP_Address = Trim_View(dev.Node.attribute("IPAddress").value());
+    facts.Send_Clock = dev.Send_Clock;
+    facts.Reduction_Ratio = dev.Reduction_Ratio;
+    const TDeviceAccessPointItem* dap = Find_Access_Point(gsdml, dev);
+    facts.Min_Device_Interval = dap ? dap->FMinDeviceInterval : 0;
+
+    const auto& ap = *gsdml.ProfileBody->ApplicationProcess;
+    size_t k = 0;
+    for (const TSlot_View& slot : dev.Slots) {
+        // The first slot is the access point's; the others hold modules of
+        // the document's module list.
+        const TModuleItem* module =
+            slot.Position == 0 || !ap.ModuleList ? nullptr : ap.ModuleList->Get_ModuleItem(slot.Module_ID);
+        for (const TSubslot_View& sub : slot.Subslots) {
+            if (!sub.Used || k >= rule.Pos_Origin.size())
+                continue;
+            TPosition_Origin& origin = rule.Pos_Origin[k++];
+            const std::string_view id = origin.Submodule_ID;
+            std::string_view text;
+            if (slot.Position == 0 && dap)
+                text = Own_Submodule_Name(id, dap->VirtualSubmoduleList.get(),
+                                          dap->SystemDefinedSubmoduleList.get(), dap->ModuleInfo.get());
+            else if (module)
+                text = Own_Submodule_Name(id, module->VirtualSubmoduleList.get(),
+                                          module->SystemDefinedSubmoduleList.get(), module->ModuleInfo.get());
+            if (text.empty() && ap.SubmoduleList) {
+                if (const auto* entry = ap.SubmoduleList->Get_SubmoduleItem(id)) {
+                    if (entry->Is_Port())
+                        text = entry->PortSubmoduleItem->FTextId;
+                    else if (entry->SubmoduleItem->ModuleInfo)
+                        text = entry->SubmoduleItem->ModuleInfo->FName;
+                }
+            }
+            // A submodule without a name (or with an empty text) goes by its ID.
+            const std::string_view name = text.empty() ? text : gsdml.GetString_ExternalTextList(text);
+            origin.Submodule = Trim_View(name).empty() ? origin.Submodule_ID : std::string(name);
+        }
+    }
+}
 
 std::shared_ptr<const TGSDML> Decode_Gsdml_Copy(const std::filesystem::path& folderGsdml,
                                                 std::string_view fileName)
@@ -46,21 +136,25 @@ std::shared_ptr<const TGSDML> Decode_Gsdml_Copy(const std::filesystem::path& fol
 
 std::optional<TSlot_Identity> Access_Point_Identity(const TGSDML& gsdml, const TDevice_View& dev)
 {
-    const auto* list = gsdml.ProfileBody->ApplicationProcess->DeviceAccessPointList.get();
-    if (!list)
-        return std::nullopt;
-    const TDeviceAccessPointItem* dap =
-        !dev.Device_Name_ID.empty()
-            ? list->Get_DeviceAccessPointItemByID(dev.Device_Name_ID, dev.Category_Ref, &gsdml)
-            : list->Get_DeviceAccessPointItem(dev.Device_Name, dev.Category_Ref, &gsdml);
+    const TDeviceAccessPointItem* dap = Find_Access_Point(gsdml, dev);
     if (!dap)
         return std::nullopt;
     TSlot_Identity id;
-    Add_Virtual_APIs(id.APIs, dap->VirtualSubmoduleList.get());
+    TAPI_List apis;
+    apis.Add_Virtuals(dap->VirtualSubmoduleList.get());
     // Interface and port submodules live in API 0.
     if (dap->SystemDefinedSubmoduleList)
-        Add_Distinct(id.APIs, 0);
-    id.Slot_Number = static_cast<uint16_t>(StrToIntDef(dap->FFixedInSlots, 0));
+        apis.Add(0);
+    id.APIs = apis.Take();
+    const int32_t fixedIn = StrToIntDef(dap->FFixedInSlots, 0);
+    if (fixedIn < 0 || fixedIn > 0xFFFF) {
+        TWhere where = dev.Where();
+        where.Slot = 0;
+        throw QuildorError("Cannot compile the PROFINET network: " + where.Text() +
+                           ": the access point's FixedInSlots in the GSDML copy is " +
+                           std::to_string(fixedIn) + ", which the image cannot hold (it takes 0 to 65535).");
+    }
+    id.Slot_Number = static_cast<uint16_t>(fixedIn);
     id.Module_Ident = dap->FModuleIdentNumber;
     return id;
 }
@@ -71,19 +165,19 @@ std::optional<std::vector<uint32_t>> Module_API_List(const TGSDML& gsdml, const 
     const TModuleItem* module = ap.ModuleList ? ap.ModuleList->Get_ModuleItem(slot.Module_ID) : nullptr;
     if (!module)
         return std::nullopt;
-    std::vector<uint32_t> apis;
-    Add_Virtual_APIs(apis, module->VirtualSubmoduleList.get());
+    TAPI_List apis;
+    apis.Add_Virtuals(module->VirtualSubmoduleList.get());
     if (ap.SubmoduleList && slot.Used_Subslot_Count() > 0) {
         for (const TSubslot_View& sub : slot.Subslots) {
             const auto* entry =
                 ap.SubmoduleList->Get_SubmoduleItem(sub.Node.attribute("Submodule_ID").value());
             if (entry)
-                Add_Distinct(apis, entry->Is_Port() ? 0 : entry->SubmoduleItem->FAPI);
+                apis.Add(entry->Is_Port() ? 0 : entry->SubmoduleItem->FAPI);
         }
     }
-    if (apis.empty())
-        apis.push_back(0);
-    return apis;
+    if (apis.Empty())
+        apis.Add(0);
+    return apis.Take();
 }
 
 } // namespace quildor

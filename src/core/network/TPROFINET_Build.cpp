@@ -308,7 +308,7 @@ TPROFINET_Device::~TPROFINET_Device()
     FGSDML.reset();
 }
 
-void TPROFINET_Device::Set_GSDML(std::unique_ptr<TGSDML> doc)
+void TPROFINET_Device::Set_GSDML(std::shared_ptr<TGSDML> doc)
 {
     FGSDML = std::move(doc);
     if (!FGSDML)

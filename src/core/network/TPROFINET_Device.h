@@ -4,9 +4,14 @@
 // built from its GSDML document for the chosen access point.
 //
 // Ownership
-// - A device owns its decoded document (FGSDML), its slots (SlotList), every
-//   module of the document (ModulesList) and one submodule per entry of the
-//   document's submodule list (SubmoduleList).
+// - A device owns its slots (SlotList), every module of the document
+//   (ModulesList) and one submodule per entry of the document's submodule
+//   list (SubmoduleList). It shares ownership of its decoded document
+//   (FGSDML) with the other devices built from the same GSDML copy at one
+//   load: the document lives until the last of them is destroyed. Nothing
+//   changes a document after decoding except the scratch list of
+//   GetValuesFromValueList, which is read right after the call on the same
+//   thread, so sharing it between devices is safe.
 // - The access point's module is owned by the access point's slot
 //   (OwnedModules); the submodules made for built-in subslots (virtual,
 //   interface and port submodules) are owned by the module whose template
@@ -201,7 +206,7 @@ public:
     TPROFINET_Device(const TPROFINET_Device&) = delete;
     TPROFINET_Device& operator=(const TPROFINET_Device&) = delete;
 
-    std::unique_ptr<TGSDML> FGSDML;
+    std::shared_ptr<TGSDML> FGSDML;
     std::string FNameOfStation;
     std::string FIPAddress;
     bool FNewSessionSPI = false;
@@ -229,7 +234,9 @@ public:
     TGSDML* GSDML() const { return FGSDML.get(); }
     // Takes the document and sets the default name of station: the
     // DNS-compatible name of the last access point whose name is FDeviceName.
-    void Set_GSDML(std::unique_ptr<TGSDML> doc);
+    // A unique_ptr converts; pass a shared one to build several devices
+    // from one decoding.
+    void Set_GSDML(std::shared_ptr<TGSDML> doc);
 
     // Builds slots, modules, submodules and the timing lists from the document
     // for the access point named by FDeviceNameID / FDeviceName and
