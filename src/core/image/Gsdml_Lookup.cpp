@@ -75,6 +75,23 @@ std::string_view Own_Submodule_Name(std::string_view id, const TVirtualSubmodule
 
 } // namespace
 
+void Note_List_Stops(const TGSDML& gsdml, const TDevice_View& dev, TCompile_Diagnostics* diagnostics)
+{
+    if (!diagnostics)
+        return;
+    const TDeviceAccessPointItem* dap = Find_Access_Point(gsdml, dev);
+    if (!dap)
+        return;
+    // The decoder keeps what it read before a failing item; the device then
+    // lacks what came after it, and the engineer should know before the
+    // image goes out.
+    for (const TGSDML_List_Stop* stop : gsdml.List_Stops_For(dap->FID))
+        Add_Diagnostic(diagnostics, TCompile_Diagnostic::Kind::Value_Changed, dev.Number,
+                       dev.Where().Text() +
+                           ": its GSDML copy was read only in part, so the image may lack what " +
+                           "follows: " + List_Stop_Text(*stop));
+}
+
 void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TDevice_View& dev,
                      const TGSDML& gsdml)
 {

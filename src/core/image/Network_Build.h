@@ -115,6 +115,9 @@ std::optional<std::vector<uint32_t>> Module_API_List(const TGSDML& gsdml, const 
 // The submodule names of the rule's position-list origins and the facts the
 // map and the consistency check need (name, address, timing, the access
 // point's minimum device interval).
+// A diagnostic for every list of the device's access point (or of the file's
+// shared lists) that the decoder stopped reading at a failing item.
+void Note_List_Stops(const TGSDML& gsdml, const TDevice_View& dev, TCompile_Diagnostics* diagnostics);
 void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TDevice_View& dev,
                      const TGSDML& gsdml);
 

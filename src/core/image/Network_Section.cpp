@@ -110,6 +110,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         n.Compiled[d] = true;
         Build_Device_Rule(n.Rules[d], dev, areas, budget);
         Describe_Device(n.Facts[d], n.Rules[d], dev, *gsdml);
+        Note_List_Stops(*gsdml, dev, diagnostics);
         Build_Expected_Submodules(n.Device_ESMB[d], dev, *gsdml, budget);
         Build_IOCR_Descriptions(n.Device_IOCR[d], dev, budget);
         Build_Parameter_Records(n.Device_wr_Data[d], dev, budget);

@@ -161,6 +161,25 @@ TEST_F(Project, DiagnosticsNameWhatTheImageLeavesOutOrTakesFromDefaults)
          1,
          {"device 1", "GSDML-odd.xml", "does not decode"},
          1},
+        {"access point read in part",
+         [](Project& p) {
+             // A second virtual submodule without IOData stops the access
+             // point's list: the device is built from what came before.
+             const fs::path copy = p.dir / "GSDML" / Gsdml_Name;
+             std::ifstream in(copy, std::ios::binary);
+             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             const std::string end = "</VirtualSubmoduleItem>\n          </VirtualSubmoduleList>";
+             const auto at = text.find(end);
+             ASSERT_NE(at, std::string::npos);
+             text.insert(at + std::string("</VirtualSubmoduleItem>").size(),
+                         "<VirtualSubmoduleItem ID=\"DAP_100_BROKEN\" SubmoduleIdentNumber=\"3\"/>");
+             Write_Text(copy, text);
+             p.Network(Device());
+         },
+         Kind::Value_Changed,
+         0,
+         {"device 0", "read only in part", "DAP_100", "VirtualSubmoduleList", "DAP_100_BROKEN"},
+         1},
         {"eleventh device",
          [](Project& p) {
              std::string devices;
