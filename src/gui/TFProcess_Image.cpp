@@ -3,6 +3,7 @@
 #include "GuiCommon.h"
 #include "common/Errors.h"
 #include "common/UComon.h"
+#include "image/USaveBincc.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -325,12 +326,17 @@ void TFProcess_Image::Set_Lang()
     Fill();
 }
 
-bool TFProcess_Image::Load_Project(const std::filesystem::path& folderProject)
+bool TFProcess_Image::Load_Input(const quildor::Compile_Input& input)
 {
     return Guard([&] {
-        Set_Map(quildor::Process_Image_Map_For_Project(folderProject));
-        FFolder_Project = folderProject;
+        Set_Map(quildor::Process_Image_Map(quildor::Compile_Bin_Files(input)));
+        FFolder_Project = input.Folder_Project;
     });
+}
+
+bool TFProcess_Image::Load_Project(const std::filesystem::path& folderProject)
+{
+    return Load_Input(quildor::Compile_Input::For_Project(folderProject));
 }
 
 bool TFProcess_Image::Show_For_Project(const std::filesystem::path& folderProject)
@@ -341,9 +347,26 @@ bool TFProcess_Image::Show_For_Project(const std::filesystem::path& folderProjec
     return true;
 }
 
+bool TFProcess_Image::Load_Network_Text(const std::string& networkText)
+{
+    quildor::Compile_Input input = quildor::Compile_Input::For_State(
+        Ctx.State.Folder_Project, Ctx.State.File_ParGen, Ctx.State.File_PROFINET_Network);
+    input.Network_Text = networkText;
+    return Load_Input(input);
+}
+
+bool TFProcess_Image::Show_For_Network_Text(const std::string& networkText)
+{
+    if (!Load_Network_Text(networkText))
+        return false;
+    exec();
+    return true;
+}
+
 void TFProcess_Image::Set_Map(TProcess_Image_Map map)
 {
     FMap = std::move(map);
+    FFolder_Project.clear();
     P_Picture->Set_Map(&FMap);
     Fill();
 }
@@ -381,8 +404,10 @@ void TFProcess_Image::Fill()
     ACG_Totals->resizeColumnsToContents();
     ACG_Totals->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
-    const QString totalIn = Text(T_Total_In).arg(FMap.Total_In).arg(FMap.EIP_Input);
-    const QString totalOut = Text(T_Total_Out).arg(FMap.Total_Out).arg(FMap.EIP_Output);
+    // Each area against the EtherNet/IP bytes it travels in (the input area
+    // goes out to the scanner: EtherNetIP_NB_Output).
+    const QString totalIn = Text(T_Total_In).arg(FMap.Total_In).arg(FMap.EIP_Bytes(TImage_Area::In));
+    const QString totalOut = Text(T_Total_Out).arg(FMap.Total_Out).arg(FMap.EIP_Bytes(TImage_Area::Out));
     for (auto [label, text, area] : {std::tuple{L_Total_In, totalIn, TImage_Area::In},
                                      std::tuple{L_Total_Out, totalOut, TImage_Area::Out}}) {
         label->setText(text);
