@@ -88,6 +88,7 @@ public slots:
 
 private:
     bool Load_Input(const quildor::Compile_Input& input);
+    void Center_And_Exec();
     void Fill();
 
     quildor::TProcess_Image_Map FMap;
