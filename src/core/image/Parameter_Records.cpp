@@ -1,4 +1,5 @@
 #include "common/Errors.h"
+#include "common/Read_Decimal.h"
 #include "common/UComon.h"
 #include "image/Network_Build.h"
 
@@ -52,27 +53,6 @@ Type_Info Type_Of(std::string_view t)
         if (t == r.Name)
             return r.Info;
     return {};
-}
-
-// A decimal number with "." as separator, whatever the locale; an optional
-// sign and exponent. Infinity, NaN and values beyond the type's range are
-// not numbers here. Read straight into the target type, so a single
-// precision value is rounded once.
-template <typename F> std::optional<F> Read_Decimal(std::string_view s)
-{
-    // One sign at most: from_chars takes a "-" but not a "+", so a "+" is
-    // removed here and must not leave a second sign behind ("+-5").
-    const bool plus = !s.empty() && s.front() == '+';
-    if (plus)
-        s.remove_prefix(1);
-    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || (s.front() == '-' && !plus) ||
-                       s.front() == '.'))
-        return std::nullopt;
-    F v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
 }
 
 bool Fits(const std::vector<uint8_t>& data, int64_t at, int64_t width)

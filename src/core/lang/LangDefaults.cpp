@@ -265,6 +265,14 @@ constexpr TLang_Default kDefaults[] = {
     {1223, "Output"},
     {1224, "Map Only Data"},
     {1225, "Different Word"},
+    // Tool tips of module and submodule cells and of typed values that do
+    // not fit, and the accessible names of the two tables.
+    {1226, "Order Number: "},
+    {1227, "Value out of range. Allowed values: "},
+    {1228, "Text too long. Maximum number of characters: "},
+    {1229, "Too many bytes. Maximum number of bytes: "},
+    {1230, "Slots, Modules and Submodules of the Device"},
+    {1231, "Parameters of the Selected Submodule"},
 
     // --- device catalog window: 1300-1399 ------------------------------------
     {1300, "PROFINET Devices Catalog"},
