@@ -8,6 +8,7 @@ PACKAGES=(
   libpugixml-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,121 +1,34 @@
 // quildor-gsdml: tells whether GSDML files decode, and why not; dumps the
 // decoded model as JSON so it can be compared with other readings.
 //
-//   quildor-gsdml check FILE...   one line per file; exit 0 only when all decode
-//   quildor-gsdml dump FILE       the model as JSON on standard output
+//   quildor-gsdml check FILE...   one line per file; exit 0 only when all decode;
+//                                 a list that stopped at a failing item gives a
+//                                 warning line under the file's OK line
+//   quildor-gsdml dump FILE       the model as JSON (UTF-8) on standard output
+//
+// Exit status: 0 all decoded, 1 a file did not, 2 usage, 3 standard output
+// could not be written. Text taken from a file or the command line is shown
+// with its control characters and invalid UTF-8 bytes escaped.
 
+#include "Tool_Output.h"
 #include "common/Errors.h"
 #include "common/UComon.h"
 #include "gsdml/TGSDML.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 using namespace quildor;
+using quildor::tool::Json;
+using quildor::tool::Shown;
 
 namespace {
-
-// ---- a minimal JSON writer ---------------------------------------------------
-
-class Json {
-public:
-    explicit Json(std::ostream& out) : FOut(out) {}
-
-    void Begin_Object(std::string_view key = {}) { Open(key, '{'); }
-    void End_Object() { Close('}'); }
-    void Begin_Array(std::string_view key = {}) { Open(key, '['); }
-    void End_Array() { Close(']'); }
-
-    void Text(std::string_view key, std::string_view value)
-    {
-        Key(key);
-        Quoted(value);
-    }
-    void Number(std::string_view key, long long value)
-    {
-        Key(key);
-        FOut << value;
-    }
-    void Flag(std::string_view key, bool value)
-    {
-        Key(key);
-        FOut << (value ? "true" : "false");
-    }
-    void Null(std::string_view key)
-    {
-        Key(key);
-        FOut << "null";
-    }
-    void Finish() { FOut << '\n'; }
-
-private:
-    void Key(std::string_view key)
-    {
-        if (FFirst.empty())
-            return;
-        if (!FFirst.back())
-            FOut << ',';
-        FFirst.back() = false;
-        FOut << '\n' << std::string(FFirst.size() * 2, ' ');
-        if (!key.empty()) {
-            Quoted(key);
-            FOut << ": ";
-        }
-    }
-    void Open(std::string_view key, char bracket)
-    {
-        Key(key);
-        FOut << bracket;
-        FFirst.push_back(true);
-    }
-    void Close(char bracket)
-    {
-        bool empty = FFirst.back();
-        FFirst.pop_back();
-        if (!empty)
-            FOut << '\n' << std::string(FFirst.size() * 2, ' ');
-        FOut << bracket;
-    }
-    void Quoted(std::string_view s)
-    {
-        FOut << '"';
-        for (unsigned char c : s) {
-            switch (c) {
-            case '"':
-                FOut << "\\\"";
-                break;
-            case '\\':
-                FOut << "\\\\";
-                break;
-            case '\n':
-                FOut << "\\n";
-                break;
-            case '\r':
-                FOut << "\\r";
-                break;
-            case '\t':
-                FOut << "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    FOut << buf;
-                } else {
-                    FOut << c;
-                }
-            }
-        }
-        FOut << '"';
-    }
-
-    std::ostream& FOut;
-    std::vector<bool> FFirst;
-};
 
 // ---- the model -----------------------------------------------------------------
 
@@ -440,6 +353,16 @@ struct Dumper {
                 J.End_Object();
             }
         J.End_Array();
+        J.Begin_Array("listStops");
+        for (const TGSDML_List_Stop& stop : Doc.List_Stops()) {
+            J.Begin_Object();
+            J.Text("list", stop.List);
+            J.Text("item", stop.Item);
+            J.Number("itemNumber", static_cast<long long>(stop.Item_Number));
+            J.Text("rule", stop.Rule);
+            J.End_Object();
+        }
+        J.End_Array();
         J.End_Object();
         J.Finish();
     }
@@ -460,18 +383,27 @@ bool Decode(TGSDML& doc, const std::string& arg, std::string& why)
     std::string folder, name;
     Split(arg, folder, name);
     try {
-        if (!std::filesystem::is_regular_file(arg)) {
-            why = "file not found";
-            return false;
-        }
         if (doc.Decode_GSDML(folder, name))
             return true;
-        why = doc.Last_Error();
+        why = doc.Last_Error(); // also why a path is no file to read
     } catch (const XmlParseError& e) {
         why = "not well-formed XML at byte " + std::to_string(e.offset()) + ": " + e.parserMessage();
+    } catch (const std::bad_alloc&) {
+        why = "not enough memory to decode the file";
     } catch (const std::exception& e) {
         why = e.what();
     }
+    return false;
+}
+
+// True when everything written to standard output reached it; otherwise
+// says so on standard error.
+bool Output_Written()
+{
+    std::cout.flush();
+    if (std::cout)
+        return true;
+    std::cerr << "quildor-gsdml: standard output could not be written\n";
     return false;
 }
 
@@ -495,24 +427,28 @@ int main(int argc, char** argv)
             TGSDML doc;
             std::string why;
             if (Decode(doc, argv[i], why)) {
-                std::cout << "OK      " << argv[i] << '\n';
+                std::cout << "OK      " << Shown(argv[i]) << '\n';
+                for (const TGSDML_List_Stop& stop : doc.List_Stops())
+                    std::cout << "        warning: " << Shown(List_Stop_Text(stop)) << '\n';
             } else {
                 ++failed;
-                std::cout << "FAILED  " << argv[i] << ": " << why << '\n';
+                std::cout << "FAILED  " << Shown(argv[i]) << ": " << Shown(why) << '\n';
             }
         }
+        if (!Output_Written())
+            return 3;
         return failed == 0 ? 0 : 1;
     }
     if (command == "dump" && argc == 3) {
         TGSDML doc;
         std::string why;
         if (!Decode(doc, argv[2], why)) {
-            std::cerr << argv[2] << ": " << why << '\n';
+            std::cerr << Shown(argv[2]) << ": " << Shown(why) << '\n';
             return 1;
         }
         Json json(std::cout);
         Dumper{doc, json}.All();
-        return 0;
+        return Output_Written() ? 0 : 3;
     }
     return Usage();
 }

@@ -259,24 +259,7 @@ void TFPROFINETCatalog::Fill_Problems()
     LB_Problems->clear();
     if (Ctx.Catalog) {
         for (const quildor::TCat_Problem& p : Ctx.Catalog->Problem_List) {
-            int reason = 1315;
-            switch (p.Kind) {
-            case quildor::TCat_Problem_Kind::Read_Only:
-                reason = 1311;
-                break;
-            case quildor::TCat_Problem_Kind::Not_Valid:
-                reason = 1312;
-                break;
-            case quildor::TCat_Problem_Kind::Not_Well_Formed:
-                reason = 1313;
-                break;
-            case quildor::TCat_Problem_Kind::Already_Filed:
-                reason = 1314;
-                break;
-            case quildor::TCat_Problem_Kind::Error:
-                reason = 1315;
-                break;
-            }
+            const int reason = quildor::Cat_Problem_Text_Index(p.Kind);
             QString line = QString::fromStdString(p.File_Name) + ": " + Text(reason);
             if (!p.Detail.empty())
                 line += " (" + QString::fromStdString(p.Detail) + ")";
@@ -284,6 +267,8 @@ void TFPROFINETCatalog::Fill_Problems()
         }
     }
     const bool any = LB_Problems->count() > 0;
+    if (Ctx.Catalog)
+        L_Problems->setText(Text(quildor::Cat_Problems_Heading_Index(Ctx.Catalog->Problem_List)));
     L_Problems->setVisible(any);
     LB_Problems->setVisible(any);
     if (any) {

@@ -304,18 +304,33 @@ private slots:
         QVERIFY2(lines[0].startsWith("GSDML-broken.xml: not well-formed XML"), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith("GSDML-other.xml: not a valid GSDML file ("), qPrintable(lines[1]));
 
-        // The broken file replaced through Add Device is loaded: no longer a problem.
+        QCOMPARE(w->findChild<QLabel*>("L_Problems")->text(),
+                 QString("Files of the catalog folder not loaded:"));
+
+        // The broken file replaced through Add Device is loaded: no longer
+        // named as not loaded, but as loaded in part, since its access
+        // point's virtual submodules stop at a failing item.
         const fs::path elsewhere = fs::path(Dir.path().toStdString()) / "mended";
         fs::create_directories(elsewhere);
         Document mended;
         mended.Product_Family = "Mended";
-        Write(elsewhere / "GSDML-broken.xml", catalog_fixture::Xml(mended));
+        std::string xml = catalog_fixture::Xml(mended);
+        xml.insert(xml.find("</DeviceAccessPointItem>"),
+                   "<VirtualSubmoduleList><VirtualSubmoduleItem ID=\"V1\"/></VirtualSubmoduleList>");
+        Write(elsewhere / "GSDML-broken.xml", xml);
         Picked = QString::fromStdString((elsewhere / "GSDML-broken.xml").string());
         Answer = QMessageBox::Yes;
         QTest::mouseClick(w->findChild<QPushButton*>("Btn_AddDevice"), Qt::LeftButton);
         QCOMPARE(Catalog->Count(), std::size_t(2));
-        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->count(), 2);
         QVERIFY2(list->item(0)->text().startsWith("GSDML-other.xml: "), qPrintable(list->item(0)->text()));
+        QVERIFY2(list->item(1)->text().startsWith("GSDML-broken.xml: loaded, but a list stopped at a failing "
+                                                  "item and the items after it are missing (list "
+                                                  "DeviceAccessPointList/DeviceAccessPointItem[ID=\"DAP1\"]/"
+                                                  "VirtualSubmoduleList stopped at item 1"),
+                 qPrintable(list->item(1)->text()));
+        QCOMPARE(w->findChild<QLabel*>("L_Problems")->text(),
+                 QString("Files of the catalog folder not loaded or loaded in part:"));
     }
 
     void addDeviceAsksBeforeOverwriting()

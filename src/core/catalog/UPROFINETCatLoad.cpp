@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -35,6 +36,14 @@ std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder,
     std::string path = Path_Text(folder);
     if (path.empty() || path.back() != '/')
         path += '/';
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(folder / name, ec);
+    if (!ec && size > kMax_GSDML_Bytes) {
+        // Refused before anything is read or allocated for it.
+        problem.Kind = TCat_Problem_Kind::Too_Large;
+        problem.Detail = Too_Large_Text(size);
+        return nullptr;
+    }
     try {
         auto doc = std::make_unique<TGSDML>();
         if (doc->Decode_GSDML(path, name))
@@ -44,12 +53,29 @@ std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder,
     } catch (const XmlParseError& e) {
         problem.Kind = TCat_Problem_Kind::Not_Well_Formed;
         problem.Detail = e.parserMessage() + " at byte " + std::to_string(e.offset());
+    } catch (const std::bad_alloc&) {
+        problem.Detail = "not enough memory to decode the file";
     } catch (const std::exception& e) {
         problem.Detail = e.what();
     } catch (...) {
         problem.Detail = "unknown error";
     }
     return nullptr;
+}
+
+std::vector<TCat_Problem> List_Stop_Problems(const TGSDML& doc, const std::string& name)
+{
+    // A file can stop thousands of lists; the first few say what is wrong
+    // without burying the other files' entries.
+    constexpr std::size_t kShown = 10;
+    const auto& stops = doc.List_Stops();
+    std::vector<TCat_Problem> problems;
+    for (std::size_t i = 0; i < stops.size() && i < kShown; ++i)
+        problems.push_back({name, TCat_Problem_Kind::Loaded_In_Part, List_Stop_Text(stops[i])});
+    if (stops.size() > kShown)
+        problems.push_back({name, TCat_Problem_Kind::Loaded_In_Part,
+                            std::to_string(stops.size() - kShown) + " more lists stopped at a failing item"});
+    return problems;
 }
 
 TCat_Add_Outcome Add_File_To_Catalog(TPROFINET_Catalog& catalog, const std::filesystem::path& folder,
@@ -64,7 +90,7 @@ TCat_Add_Outcome Add_File_To_Catalog(TPROFINET_Catalog& catalog, const std::file
             // A file the decoder merely refuses is passed over quietly; one
             // that is not even well-formed XML is an error the user hears of.
             if (problem.Kind == TCat_Problem_Kind::Not_Well_Formed ||
-                problem.Kind == TCat_Problem_Kind::Error)
+                problem.Kind == TCat_Problem_Kind::Too_Large || problem.Kind == TCat_Problem_Kind::Error)
                 throw QuildorError(name + ": " + problem.Detail);
             return TCat_Add_Outcome::Not_Decoded;
         }
@@ -82,11 +108,16 @@ TCat_Add_Outcome Add_File_To_Catalog(TPROFINET_Catalog& catalog, const std::file
 
     TCat_Problem problem;
     auto doc = Decode_Catalog_File(folder, name, problem);
-    if (!doc || !catalog.Insert_in_Catalog(std::move(doc)))
+    if (!doc)
+        return TCat_Add_Outcome::Already_Filed;
+    std::vector<TCat_Problem> stops = List_Stop_Problems(*doc, name);
+    if (!catalog.Insert_in_Catalog(std::move(doc)))
         return TCat_Add_Outcome::Already_Filed;
     // The file is loaded now; a reason kept from the start-up pass would say
-    // otherwise.
+    // otherwise. Lists of it that stopped short are named as at start-up.
     std::erase_if(catalog.Problem_List, [&name](const TCat_Problem& p) { return p.File_Name == name; });
+    for (TCat_Problem& p : stops)
+        catalog.Problem_List.push_back(std::move(p));
     return TCat_Add_Outcome::Added;
 }
 
@@ -104,8 +135,14 @@ void File_One(TPROFINET_Catalog& catalog, Decoded& d)
         return;
     }
     std::string name(catalog_detail::File_Name(*d.doc));
-    if (!catalog.Insert_in_Catalog(std::move(d.doc)))
+    // Read before the catalog takes the document (it may release it).
+    std::vector<TCat_Problem> stops = List_Stop_Problems(*d.doc, name);
+    if (!catalog.Insert_in_Catalog(std::move(d.doc))) {
         catalog.Problem_List.push_back({std::move(name), TCat_Problem_Kind::Already_Filed, {}});
+        return;
+    }
+    for (TCat_Problem& p : stops)
+        catalog.Problem_List.push_back(std::move(p));
 }
 
 bool Cancelled(const TCat_Load_Options& options)

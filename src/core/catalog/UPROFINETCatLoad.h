@@ -30,9 +30,15 @@ std::vector<std::string> Catalog_Files(const std::filesystem::path& folder,
                                        std::vector<TCat_Problem>* skipped = nullptr);
 
 // Decodes one file of `folder`; the document on success, otherwise null and
-// `problem` filled.
+// `problem` filled. A file above the decoder's size limit is refused before
+// it is read.
 std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder, const std::string& name,
                                             TCat_Problem& problem);
+
+// One Loaded_In_Part entry per list of `doc` that stopped at a failing item,
+// for the file `name`: the first ten, then one entry with the number of the
+// others.
+std::vector<TCat_Problem> List_Stop_Problems(const TGSDML& doc, const std::string& name);
 
 // Add Device of the catalog window: `source` (a GSDML file anywhere) is
 // checked by decoding it where it is, copied into `folder` and filed. When a

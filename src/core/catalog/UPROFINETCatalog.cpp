@@ -237,4 +237,33 @@ bool Cat_Node_Matches(const TCat_Node& node, std::string_view file_name, std::st
     return contains(node.FModuleName) || contains(file_name) || contains(node.FOrderNumber);
 }
 
+int Cat_Problem_Text_Index(TCat_Problem_Kind kind)
+{
+    switch (kind) {
+    case TCat_Problem_Kind::Read_Only:
+        return 1311;
+    case TCat_Problem_Kind::Not_Valid:
+        return 1312;
+    case TCat_Problem_Kind::Not_Well_Formed:
+        return 1313;
+    case TCat_Problem_Kind::Already_Filed:
+        return 1314;
+    case TCat_Problem_Kind::Error:
+        return 1315;
+    case TCat_Problem_Kind::Too_Large:
+        return 1316;
+    case TCat_Problem_Kind::Loaded_In_Part:
+        return 1317;
+    }
+    return 1315;
+}
+
+int Cat_Problems_Heading_Index(const std::vector<TCat_Problem>& problems)
+{
+    for (const TCat_Problem& p : problems)
+        if (Is_Filed_Problem(p.Kind))
+            return 1318;
+    return 1310;
+}
+
 } // namespace quildor

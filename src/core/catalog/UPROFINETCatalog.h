@@ -96,13 +96,28 @@ enum class TCat_Problem_Kind {
     Not_Well_Formed, // the XML parser refused it; Detail is its message
     Already_Filed,   // same file name under the same family keys
     Error,           // any other error raised while decoding; Detail is its text
+    Too_Large,       // above the decoder's size limit, refused unread; Detail gives the size
+    Loaded_In_Part,  // filed, but a list stopped at a failing item; Detail names list, item and rule
 };
+
+// True for the kinds whose file is in the catalog all the same.
+inline bool Is_Filed_Problem(TCat_Problem_Kind kind)
+{
+    return kind == TCat_Problem_Kind::Loaded_In_Part;
+}
+
 
 struct TCat_Problem {
     std::string File_Name;
     TCat_Problem_Kind Kind = TCat_Problem_Kind::Error;
     std::string Detail;
 };
+
+// Text-table index of the reason the catalog window shows for a kind.
+int Cat_Problem_Text_Index(TCat_Problem_Kind kind);
+// Text-table index of the heading above the problem list: "not loaded", or
+// "not loaded or loaded in part" when a filed file is among them.
+int Cat_Problems_Heading_Index(const std::vector<TCat_Problem>& problems);
 
 class TPROFINET_Catalog {
 public:
@@ -125,7 +140,9 @@ public:
     std::size_t Count() const;
 
     std::vector<std::unique_ptr<TCat_MainFamily>> MainFamily_list;
-    // Files of the catalog folder that the loading pass did not file.
+    // Files of the catalog folder that the loading pass did not file, and
+    // files it filed with a list that stopped at a failing item (one entry
+    // per such list), in listing order.
     std::vector<TCat_Problem> Problem_List;
 };
 

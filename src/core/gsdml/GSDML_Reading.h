@@ -22,10 +22,23 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quildor {
 
 class TExternalTextList;
+
+// A list whose reading stopped at a failing item while the element holding
+// it went on (its result is not used): the items before stay in the model,
+// the failing one and every one after it are missing.
+struct TGSDML_List_Stop {
+    std::string List;            // path of the list element, with the IDs of its owners
+    std::string Item;            // the failing item: element name, ID when it has one
+    std::size_t Item_Number = 0; // its position among the list's items, from 1
+    std::string Rule;            // the first rule that failed in it
+    std::string Access_Point_ID; // ID of the access point it lies in; empty outside one
+    std::string Module_ID;       // ID of the module item it lies in; empty outside one
+};
 
 struct ReadContext {
     TextArena& Texts;
@@ -33,6 +46,12 @@ struct ReadContext {
     // While the other languages are read, their text IDs are shared with the
     // primary language's copies instead of being stored again.
     const TExternalTextList* Known_Text_Ids = nullptr;
+    // Every list stop whose failure a parent forgot, in document order.
+    std::vector<TGSDML_List_Stop>* Stops = nullptr;
+    // The outermost list that stopped since the last rule failed; recorded
+    // when the failure is forgotten.
+    pugi::xml_node Stopped_List;
+    pugi::xml_node Stopped_Item;
 
     std::string_view Store(const char* s) { return Texts.Store(std::string_view(s)); }
 
@@ -40,8 +59,21 @@ struct ReadContext {
     bool Missing(pugi::xml_node where, const char* child);
     // Records an attribute whose value cannot be converted and returns false.
     bool Bad_Value(pugi::xml_node where, const char* attribute, const char* value);
-    // A child's failure whose result the parent does not use.
-    void Forget() { Error.clear(); }
+    // A list stopped at its failing item `item`.
+    void List_Stopped(pugi::xml_node list, pugi::xml_node item)
+    {
+        Stopped_List = list;
+        Stopped_Item = item;
+    }
+    // A child's failure whose result the parent does not use; a list that
+    // stopped on the way is recorded.
+    void Forget()
+    {
+        if (Stopped_List)
+            Record_Stop();
+        Error.clear();
+    }
+    void Record_Stop();
 };
 
 // Path of `node` below ApplicationProcess, with the ID of every item, for

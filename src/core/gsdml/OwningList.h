@@ -65,6 +65,10 @@ inline std::size_t Count_Children(pugi::xml_node parent, const char* name)
     return n;
 }
 
+// Marks in `ctx` that the list `parent` stopped at its failing `item`, so a
+// parent that goes on without the list's result can say what was left out.
+void Note_List_Stop(ReadContext& ctx, pugi::xml_node parent, pugi::xml_node item);
+
 // The list rule: walk the children of `parent` in document order; comments
 // and nodes of any other name are skipped; each child named `itemName`
 // becomes a new T read by `read`; the first item whose reader fails is
@@ -74,8 +78,9 @@ inline std::size_t Count_Children(pugi::xml_node parent, const char* name)
 // `Read` is the item class's reader, given as a template argument so the
 // call is direct: Read_List<&TSlotItem::Read_SlotItem>(list, node, "SlotItem", ctx).
 // One item: `c` read into a new T by `Read` and appended; false (the item
-// discarded) when the reader fails. Lists whose element mixes several item
-// kinds call it once per kind.
+// discarded and the stop noted) when the reader fails. Lists whose element
+// mixes several item kinds call it once per kind.
+
 template <class M> struct Reader_Of;
 template <class C> struct Reader_Of<bool (C::*)(pugi::xml_node, ReadContext&)> {
     using type = C;
@@ -88,8 +93,10 @@ template <auto Read, class T> bool Read_Item(TOwningList<T>& list, pugi::xml_nod
     using Reader = typename Reader_Of<decltype(Read)>::type;
     using Item = std::conditional_t<std::is_base_of_v<Reader, T>, T, Reader>;
     auto item = std::make_unique<Item>();
-    if (!((*item).*Read)(c, ctx))
+    if (!((*item).*Read)(c, ctx)) {
+        Note_List_Stop(ctx, c.parent(), c);
         return false;
+    }
     list.Items.push_back(std::move(item));
     return true;
 }

@@ -3,11 +3,12 @@
 #include "common/Errors.h"
 #include "common/UComon.h"
 #include "gsdml/GSDML_Reading.h"
+#include "gsdml/GSDML_Source.h"
+#include "gsdml/Keyed_Hash.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 namespace quildor {
 
@@ -29,16 +30,58 @@ std::string Node_Path(pugi::xml_node node)
 
 bool ReadContext::Missing(pugi::xml_node where, const char* child)
 {
-    if (Error.empty())
+    if (Error.empty()) {
         Error = Node_Path(where) + ": element \"" + child + "\" is missing";
+        Stopped_List = {}; // a new failure: no list has stopped for it yet
+    }
     return false;
 }
 
 bool ReadContext::Bad_Value(pugi::xml_node where, const char* attribute, const char* value)
 {
-    if (Error.empty())
+    if (Error.empty()) {
         Error = Node_Path(where) + ": attribute \"" + attribute + "\" is not a number (\"" + value + "\")";
+        Stopped_List = {}; // a new failure: no list has stopped for it yet
+    }
     return false;
+}
+
+void Note_List_Stop(ReadContext& ctx, pugi::xml_node parent, pugi::xml_node item)
+{
+    // Called on the way out of every list that stops, innermost first, so
+    // the last call names the outermost list that lost items.
+    ctx.List_Stopped(parent, item);
+}
+
+void ReadContext::Record_Stop()
+{
+    if (Stops != nullptr) {
+        TGSDML_List_Stop stop;
+        stop.List = Node_Path(Stopped_List);
+        stop.Item = Stopped_Item.name();
+        if (pugi::xml_attribute id = Stopped_Item.attribute("ID"))
+            stop.Item += std::string("[ID=\"") + id.value() + "\"]";
+        stop.Item_Number = 1;
+        for (pugi::xml_node c = Stopped_Item.previous_sibling(); c; c = c.previous_sibling())
+            if (c.type() == pugi::node_element && Same_Name(c.name(), Stopped_Item.name()))
+                ++stop.Item_Number;
+        stop.Rule = Error.empty() ? std::string("the item could not be read") : Error;
+        for (pugi::xml_node n = Stopped_List; n; n = n.parent()) {
+            if (stop.Access_Point_ID.empty() && Same_Name(n.name(), "DeviceAccessPointItem"))
+                stop.Access_Point_ID = n.attribute("ID").value();
+            if (stop.Module_ID.empty() && Same_Name(n.name(), "ModuleItem"))
+                stop.Module_ID = n.attribute("ID").value();
+        }
+        Stops->push_back(std::move(stop));
+    }
+    Stopped_List = {};
+    Stopped_Item = {};
+}
+
+std::string List_Stop_Text(const TGSDML_List_Stop& stop)
+{
+    return "list " + stop.List + " stopped at item " + std::to_string(stop.Item_Number) + " (" + stop.Item +
+           "): " + stop.Rule + "; the items from there on are left out";
 }
 
 void Read_Float(const Attrs& at, const char* name, float& field)
@@ -215,7 +258,7 @@ void TExternalTextList::Build_Index()
         cap *= 2;
     FIndex.assign(cap, 0);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        std::size_t slot = std::hash<std::string_view>{}(items[i]->FTextId) & (cap - 1);
+        std::size_t slot = Keyed_Hash(items[i]->FTextId) & (cap - 1);
         while (FIndex[slot] != 0) {
             if (items[FIndex[slot] - 1]->FTextId == items[i]->FTextId)
                 break; // the first item of an ID wins
@@ -238,8 +281,7 @@ const TTextItem* TExternalTextList::Find_Primary(std::string_view Str) const
         return nullptr;
     }
     const std::size_t mask = FIndex.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>{}(Str)&mask; FIndex[slot] != 0;
-         slot = (slot + 1) & mask) {
+    for (std::size_t slot = Keyed_Hash(Str) & mask; FIndex[slot] != 0; slot = (slot + 1) & mask) {
         const TTextItem* t = items[FIndex[slot] - 1].get();
         if (t->FTextId == Str)
             return t;
@@ -270,43 +312,27 @@ TGSDML::~TGSDML() = default;
 bool TGSDML::Decode_GSDML(const std::string& GSDML_Path, const std::string& GSDML_FileName)
 {
     const std::filesystem::path full(GSDML_Path + GSDML_FileName);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) {
-        // No such file: the document keeps its names; only the reason is
-        // noted, so a file that vanished during a catalog load says why.
-        FLastError = "the file does not exist";
+    std::string data, why;
+    const Source_Status status = Read_GSDML_Source(full, data, why);
+    if (status != Source_Status::Ok) {
+        // The document keeps its names; only the reason is noted, so a file
+        // that vanished during a catalog load says why.
+        FLastError = why;
         return false;
     }
     FGSDML_FileName = GSDML_FileName;
     FGSDML_Path = GSDML_Path;
-    std::optional<std::string> data = Read_File(full);
-    if (!data) {
-        FLastError = "the file cannot be read";
-        return false;
-    }
-    return Decode_Buffer(*data, &*data, Path_Text(full));
+    return Decode_Buffer(data, &data, Path_Text(full));
 }
 
 bool TGSDML::Decode_GSDML_Text(std::string_view Xml_Text, const std::string& Name)
 {
+    if (Xml_Text.size() > kMax_GSDML_Bytes) {
+        FLastError = Too_Large_Text(Xml_Text.size());
+        return false;
+    }
     return Decode_Buffer(Xml_Text, nullptr, Name);
 }
-
-namespace {
-// pugixml reports the error position in its converted UTF-8 text; a file
-// declared ISO-8859-1 is shorter by one byte per non-ASCII character, so the
-// position is mapped back to a byte of the file the user has.
-long long Source_Offset(std::string_view data, const pugi::xml_parse_result& parsed)
-{
-    const auto offset = static_cast<std::size_t>(parsed.offset);
-    if (parsed.encoding != pugi::encoding_latin1)
-        return static_cast<long long>(offset);
-    std::size_t utf8 = 0, i = 0;
-    for (; i < data.size() && utf8 < offset; ++i)
-        utf8 += static_cast<unsigned char>(data[i]) < 0x80 ? 1 : 2;
-    return static_cast<long long>(i);
-}
-} // namespace
 
 bool TGSDML::Decode_Buffer(std::string_view text, std::string* owned, const std::string& name)
 {
@@ -317,6 +343,7 @@ bool TGSDML::Decode_Buffer(std::string_view text, std::string* owned, const std:
         ProfileBody = std::make_unique<TProfileBody>();
     }
     FDecoded = true;
+    FList_Stops.clear();
     // Texts take roughly a third of a GSDML file; one chunk of that size
     // holds most documents whole.
     FTexts.Set_Next_Chunk(text.size() / 3);
@@ -333,7 +360,7 @@ bool TGSDML::Decode_Buffer(std::string_view text, std::string* owned, const std:
     if (!parsed)
         throw XmlParseError(name, parsed.description(), Source_Offset(text, parsed));
 
-    ReadContext ctx{FTexts, {}, nullptr};
+    ReadContext ctx{FTexts, {}, nullptr, &FList_Stops, {}, {}};
     bool ok = false;
     pugi::xml_node profile = xml.child("ISO15745Profile");
     if (!profile) {
@@ -358,6 +385,15 @@ std::string_view TGSDML::GetString_ExternalTextList(std::string_view Str) const
         return Str;
     const std::string_view* text = ap->ExternalTextList->Find_Primary_Text(Str);
     return text ? *text : Str;
+}
+
+std::vector<const TGSDML_List_Stop*> TGSDML::List_Stops_For(std::string_view Access_Point_ID) const
+{
+    std::vector<const TGSDML_List_Stop*> found;
+    for (const TGSDML_List_Stop& stop : FList_Stops)
+        if (stop.Access_Point_ID.empty() || stop.Access_Point_ID == Access_Point_ID)
+            found.push_back(&stop);
+    return found;
 }
 
 bool TGSDML::GetValuesFromValueList(std::string_view ValueList)

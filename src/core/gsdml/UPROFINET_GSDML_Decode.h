@@ -13,6 +13,8 @@
 #include "gsdml/GSDML_IOData.h"
 #include "gsdml/GSDML_Interface.h"
 #include "gsdml/GSDML_Modules.h"
+#include "gsdml/GSDML_Reading.h"
+#include "gsdml/GSDML_Source.h"
 #include "gsdml/OwningList.h"
 #include "gsdml/TextArena.h"
 
@@ -22,6 +24,9 @@
 #include <vector>
 
 namespace quildor {
+
+// One line for a list stop: which list, which item, which rule.
+std::string List_Stop_Text(const TGSDML_List_Stop& stop);
 
 class TISO15745Reference {
 public:
@@ -149,14 +154,16 @@ public:
     TGSDML& operator=(const TGSDML&) = delete;
 
     // Decodes the file GSDML_Path + GSDML_FileName (plain concatenation, no
-    // separator inserted). False when the file does not exist (the name
-    // fields then keep their values) or when a mandatory part is missing or
-    // an item fails (Last_Error() says which). Throws XmlParseError when the
+    // separator inserted). False when there is no readable regular file of at
+    // most kMax_GSDML_Bytes under that name (the name fields then keep their
+    // values) or when a mandatory part is missing or an item fails
+    // (Last_Error() says which). Throws XmlParseError when the
     // file is not well-formed XML. The encoding declared by the file or its
     // byte-order mark is honoured.
     bool Decode_GSDML(const std::string& GSDML_Path, const std::string& GSDML_FileName);
 
     // The same on XML text in memory; `Name` only names the text in errors.
+    // Text above kMax_GSDML_Bytes is refused (false) before it is parsed.
     bool Decode_GSDML_Text(std::string_view Xml_Text, const std::string& Name = "GSDML");
 
     // Display text of a text ID in the primary language: the first match,
@@ -172,6 +179,16 @@ public:
     // attribute), empty after a success.
     const std::string& Last_Error() const { return FLastError; }
 
+    // Every list of the last decoding that stopped at a failing item while
+    // the decoding went on (the list keeps the items before it), in
+    // document order. Empty for a file read whole.
+    const std::vector<TGSDML_List_Stop>& List_Stops() const { return FList_Stops; }
+    // The stops that may leave out part of a device built from the access
+    // point `Access_Point_ID`: those inside it, and those of the lists every
+    // access point draws from (modules, submodules, values and the like).
+    // Stops inside other access points are not among them.
+    std::vector<const TGSDML_List_Stop*> List_Stops_For(std::string_view Access_Point_ID) const;
+
     // Storage of every text of the model (for tests and measurements).
     const TextArena& Texts() const { return FTexts; }
 
@@ -180,6 +197,7 @@ private:
     bool Decode_Buffer(std::string_view text, std::string* owned, const std::string& name);
     TextArena FTexts;
     std::string FLastError;
+    std::vector<TGSDML_List_Stop> FList_Stops;
     bool FDecoded = false;
 };
 

@@ -292,6 +292,9 @@ constexpr TLang_Default kDefaults[] = {
     {1313, "not well-formed XML"},
     {1314, "already in the catalog under the same family, vendor and product family"},
     {1315, "could not be read"},
+    {1316, "larger than a GSDML file may be (256 MB), not loaded"},
+    {1317, "loaded, but a list stopped at a failing item and the items after it are missing"},
+    {1318, "Files of the catalog folder not loaded or loaded in part:"},
 
     // --- process image window: 1400-1449 -----------------------------------------
     {1400, "Process Image"},

@@ -181,3 +181,55 @@ TEST_F(CatLoad, ParallelPassBuildsTheSequentialTree)
         EXPECT_EQ(problems, sequentialProblems);
     }
 }
+
+TEST_F(CatLoad, OversizedFilesAreRefusedUnreadAndListStopsAreNamed)
+{
+    // Sparse: the size is there without the disk space.
+    Write("GSDML-huge.xml", "");
+    fs::resize_file(Folder / "GSDML-huge.xml", kMax_GSDML_Bytes + 1);
+    // Filed, but the access point's virtual submodules stop at their second item.
+    catalog_fixture::Document d;
+    std::string xml = catalog_fixture::Xml(d);
+    const std::size_t end = xml.find("</DeviceAccessPointItem>");
+    ASSERT_NE(end, std::string::npos);
+    xml.insert(end, R"(<VirtualSubmoduleList><VirtualSubmoduleItem ID="V1"><IOData/></VirtualSubmoduleItem>
+        <VirtualSubmoduleItem ID="V2"/></VirtualSubmoduleList>)");
+    Write("GSDML-part.xml", xml);
+
+    TPROFINET_Catalog catalog;
+    Load_Catalog_Folder(catalog, Folder);
+    EXPECT_EQ(catalog.Count(), 1u);
+    ASSERT_EQ(catalog.Problem_List.size(), 2u);
+    const TCat_Problem* huge = Problem(catalog, "GSDML-huge.xml");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->Kind, TCat_Problem_Kind::Too_Large);
+    EXPECT_EQ(huge->Detail, "the file is too large (268435457 bytes; at most 268435456 bytes are read)");
+    const TCat_Problem* part = Problem(catalog, "GSDML-part.xml");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Kind, TCat_Problem_Kind::Loaded_In_Part);
+    EXPECT_TRUE(Is_Filed_Problem(part->Kind));
+    EXPECT_NE(part->Detail.find("VirtualSubmoduleList stopped at item 2 (VirtualSubmoduleItem[ID=\"V2\"])"),
+              std::string::npos)
+        << part->Detail;
+}
+
+TEST_F(CatLoad, ManyListStopsOfOneFileAreSummed)
+{
+    // Twelve submodules, each with a measurement list that stops.
+    std::string ports;
+    for (int i = 0; i < 12; ++i)
+        ports += "<SubmoduleItem ID=\"S" + std::to_string(i) +
+                 "\"><IOData/><PROFIenergy><MeasurementList><MeasurementItem Number=\"x\"/></MeasurementList>"
+                 "</PROFIenergy></SubmoduleItem>";
+    std::string xml = catalog_fixture::Xml(catalog_fixture::Document{});
+    xml.insert(xml.find("<ExternalTextList>"), "<SubmoduleList>" + ports + "</SubmoduleList>");
+    Write("GSDML-many.xml", xml);
+    TGSDML doc;
+    ASSERT_TRUE(doc.Decode_GSDML(Path_Text(Folder) + "/", "GSDML-many.xml")) << doc.Last_Error();
+    ASSERT_EQ(doc.List_Stops().size(), 12u);
+
+    const std::vector<TCat_Problem> problems = List_Stop_Problems(doc, "GSDML-many.xml");
+    ASSERT_EQ(problems.size(), 11u);
+    EXPECT_NE(problems[9].Detail.find("SubmoduleItem[ID=\"S9\"]"), std::string::npos) << problems[9].Detail;
+    EXPECT_EQ(problems[10].Detail, "2 more lists stopped at a failing item");
+}

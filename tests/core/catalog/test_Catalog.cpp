@@ -267,3 +267,27 @@ TEST(CatalogTree, SearchMatchesNameFileOrOrderNumber)
     for (const Case& c : cases)
         EXPECT_EQ(Cat_Node_Matches(node, "GSDML-Vendor-X.xml", c.filter), c.match) << c.filter;
 }
+
+TEST(Catalog, ProblemReasonsAndHeading)
+{
+    const struct {
+        TCat_Problem_Kind kind;
+        int text;
+        bool filed;
+    } cases[] = {
+        {TCat_Problem_Kind::Read_Only, 1311, false},       {TCat_Problem_Kind::Not_Valid, 1312, false},
+        {TCat_Problem_Kind::Not_Well_Formed, 1313, false}, {TCat_Problem_Kind::Already_Filed, 1314, false},
+        {TCat_Problem_Kind::Error, 1315, false},           {TCat_Problem_Kind::Too_Large, 1316, false},
+        {TCat_Problem_Kind::Loaded_In_Part, 1317, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Cat_Problem_Text_Index(c.kind), c.text);
+        EXPECT_EQ(Is_Filed_Problem(c.kind), c.filed);
+        // The heading says "loaded in part" only when such a file is listed.
+        std::vector<TCat_Problem> list{{"GSDML-a.xml", TCat_Problem_Kind::Not_Valid, {}},
+                                       {"GSDML-b.xml", c.kind, {}}};
+        EXPECT_EQ(Cat_Problems_Heading_Index(list), c.filed ? 1318 : 1310);
+    }
+    EXPECT_EQ(Cat_Problems_Heading_Index({}), 1310);
+}
