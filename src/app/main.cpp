@@ -11,6 +11,7 @@
 #include "TFPROFINET_Modules_Def.h"
 #include "TFPROFINET_Network_Access.h"
 #include "TFParGen.h"
+#include "TFProcess_Image.h"
 #include "TFQuildoreFirmWare.h"
 #include "TFSoftOptions.h"
 #include "VersionQuery.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     ctx.Windows.Catalog = new TFPROFINETCatalog(ctx, &main);
     ctx.Windows.Network_Access = new TFPROFINET_Network_Access(ctx, &main);
     ctx.Windows.Modules_Def = new TFPROFINET_Modules_Def(ctx, &main);
+    ctx.Windows.Process_Image = new TFProcess_Image(ctx, &main);
 
     main.show();
     return app.exec();

@@ -24,6 +24,7 @@ class TFParGen;
 class TFPROFINETCatalog;
 class TFPROFINET_Network_Access;
 class TFPROFINET_Modules_Def;
+class TFProcess_Image;
 
 // Signals that reach every window. A language change is announced once and
 // every window rewrites its texts (in creation order, which is the order the
@@ -47,6 +48,7 @@ struct TApp_Windows {
     TFPROFINETCatalog* Catalog = nullptr;
     TFPROFINET_Network_Access* Network_Access = nullptr;
     TFPROFINET_Modules_Def* Modules_Def = nullptr;
+    TFProcess_Image* Process_Image = nullptr;
 };
 
 struct TApp_Context {

@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "TFPROFINETCatalog.h"
 #include "TFPROFINET_Modules_Def.h"
+#include "TFProcess_Image.h"
 #include "TGrid.h"
 #include "TitleBand.h"
 
@@ -99,9 +100,11 @@ void TFPROFINET_Network_Access::FormCreate()
     Btn_Add_Catalog = button(listPanel, "Btn_Add_Catalog", QStyle::SP_FileDialogNewFolder);
     Btn_Delete_Device = button(listPanel, "Btn_Delete_Device", QStyle::SP_TrashIcon);
     Btn_Modules = button(listPanel, "Btn_Modules", QStyle::SP_FileDialogDetailedView);
+    Btn_Process_Image = button(listPanel, "Btn_Process_Image", QStyle::SP_FileDialogContentsView);
     listButtons->addWidget(Btn_Add_Catalog);
     listButtons->addWidget(Btn_Delete_Device);
     listButtons->addWidget(Btn_Modules);
+    listButtons->addWidget(Btn_Process_Image);
     listButtons->addStretch(1);
     listLayout->addLayout(listButtons);
 
@@ -193,6 +196,8 @@ void TFPROFINET_Network_Access::FormCreate()
     connect(Btn_Delete_Device, &QPushButton::clicked, this,
             &TFPROFINET_Network_Access::Btn_Delete_DeviceClick);
     connect(Btn_Modules, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Btn_ModulesClick);
+    connect(Btn_Process_Image, &QPushButton::clicked, this,
+            &TFPROFINET_Network_Access::Btn_Process_ImageClick);
     connect(Btn_OK, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : {E_Dev_DevProp_NameStation, E_Dev_DevProp_IPAddress}) {
@@ -226,6 +231,8 @@ void TFPROFINET_Network_Access::Set_Lang()
     Btn_Delete_Device->setToolTip(Text(1111));
     Btn_Modules->setText(Text(1112));
     Btn_Modules->setToolTip(Text(1113));
+    Btn_Process_Image->setText(Text(1170));
+    Btn_Process_Image->setToolTip(Text(1171));
     L_Dev_Properties->setText(Text(1114));
     L_Dev_DevProp_NameStation->setText(Text(1115));
     E_Dev_DevProp_NameStation->setToolTip(Text(1116));
@@ -262,6 +269,8 @@ void TFPROFINET_Network_Access::FormShow()
         Show_Data_Device(-1);
     }
     Btn_Add_Catalog->setEnabled(loaded);
+    // After a failed load the window holds no network to map.
+    Btn_Process_Image->setEnabled(loaded);
     if (!Dropped.empty()) {
         const std::string report = quildor::Dropped_Devices_Report(
             Dropped, {Text(1139).toStdString(), Text(1140).toStdString(), Text(1141).toStdString()});
@@ -381,6 +390,11 @@ void TFPROFINET_Network_Access::Btn_ModulesClick()
     Modules_Definition();
 }
 
+void TFPROFINET_Network_Access::Btn_Process_ImageClick()
+{
+    Show_Process_Image();
+}
+
 void TFPROFINET_Network_Access::Add_Device()
 {
     if (Load_Failed)
@@ -448,6 +462,24 @@ void TFPROFINET_Network_Access::Modules_Definition()
         w->SlotList.clear();
         w->Device = nullptr;
     });
+}
+
+void TFPROFINET_Network_Access::Show_Process_Image()
+{
+    TFProcess_Image* w = Ctx.Windows.Process_Image;
+    if (!w || Load_Failed)
+        return;
+    // A value typed but not yet taken counts, as it would for OK.
+    if (!Commit_Edit(E_Dev_DevProp_NameStation) || !Commit_Edit(E_Dev_DevProp_IPAddress))
+        return;
+    // The map of what the window holds, unsaved edits included: the text OK
+    // would write goes to the compile in place of the file, so the map comes
+    // from the compile's own code path and nothing is saved behind the
+    // engineer's back.
+    std::string text;
+    if (Guard(
+            [&] { text = quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version); }))
+        w->Show_For_Network_Text(text);
 }
 
 bool TFPROFINET_Network_Access::eventFilter(QObject* watched, QEvent* event)

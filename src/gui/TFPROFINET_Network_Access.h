@@ -4,7 +4,9 @@
 // file, rebuilt from their GSDML copies on every opening; the engineer adds
 // devices from the catalog, deletes them, sets each one's name of station,
 // IP address, timing and new-session option, and opens its modules. OK
-// writes the network file; Cancel discards everything.
+// writes the network file; Cancel discards everything. Process Image shows
+// where the devices' data would lie in the converter's areas, for the
+// network as the window holds it (nothing is written).
 
 #include "WindowBase.h"
 
@@ -39,6 +41,7 @@ public:
     void Btn_Add_CatalogClick();
     void Btn_Delete_DeviceClick();
     void Btn_ModulesClick();
+    void Btn_Process_ImageClick();
     void Btn_OKClick();
     void E_Dev_DevProp_Exit(QLineEdit* Sender);
     void CB_Dev_Change(QComboBox* Sender);
@@ -51,6 +54,9 @@ public:
     void Select_Device_From_Catalog();
     void Delete_Device();
     void Modules_Definition();
+    // Compiles the devices as the window holds them (their network text in
+    // place of the file, writing nothing) and shows the process-image map.
+    void Show_Process_Image();
     void Delete_PROFINET_Device();
     // Rebuilds the devices from the project files; false (error shown) when
     // the network file or a GSDML copy could not be read.
@@ -75,6 +81,7 @@ private:
     QPushButton* Btn_Add_Catalog = nullptr;
     QPushButton* Btn_Delete_Device = nullptr;
     QPushButton* Btn_Modules = nullptr;
+    QPushButton* Btn_Process_Image = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QFrame* P_Device_Properties = nullptr;
     QLabel* L_Dev_Properties = nullptr;

@@ -3,7 +3,9 @@
 #include "GuiCommon.h"
 #include "common/Errors.h"
 #include "common/UComon.h"
+#include "image/USaveBincc.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -210,15 +213,8 @@ void TProcess_Image_Picture::paintEvent(QPaintEvent*)
                        p.fontMetrics().elidedText(QString::number(d.Device) + " " + Qs(d.Name_Of_Station),
                                                   Qt::ElideRight, static_cast<int>(label.width())));
         }
-        int colour = 0;
-        for (size_t k = 0; k < FMap->Entries.size(); ++k) {
-            if (FMap->Entries[k].Area != area)
-                continue;
-            const QRectF r = Block_Rect(k);
-            p.fillRect(r, fills[colour++ % 4]);
-            p.setPen(QColor(60, 60, 60));
-            p.drawRect(r);
-        }
+        // The overflow lies under the blocks, so each block stays readable;
+        // a block reaching beyond the limit gets a red frame.
         if (FMap->Overflows(area)) {
             const QRectF beyond(limit, top, x0 + FMap->Total(area) * scale - limit, bottom - top);
             p.fillRect(beyond, QBrush(QColor(220, 40, 40), Qt::BDiagPattern));
@@ -226,6 +222,16 @@ void TProcess_Image_Picture::paintEvent(QPaintEvent*)
             p.drawText(QRectF(Margin, top - Caption_Height, width() - 2 * Margin, Caption_Height),
                        Qt::AlignRight | Qt::AlignVCenter,
                        FOverflow.arg(FMap->Total(area) - FMap->EIP_Bytes(area)));
+        }
+        int colour = 0;
+        for (size_t k = 0; k < FMap->Entries.size(); ++k) {
+            if (FMap->Entries[k].Area != area)
+                continue;
+            const QRectF r = Block_Rect(k);
+            p.fillRect(r, fills[colour++ % 4]);
+            const bool beyond = r.right() > limit + 0.5;
+            p.setPen(beyond ? QPen(QColor(200, 0, 0), 2) : QPen(QColor(60, 60, 60)));
+            p.drawRect(r);
         }
         p.setPen(QPen(QColor(200, 0, 0), 2));
         p.drawLine(QPointF(limit, top - 2), QPointF(limit, bottom + 2));
@@ -253,13 +259,14 @@ TFProcess_Image::TFProcess_Image(TApp_Context& ctx, QWidget* parent)
     ACG_Map = new QTableWidget(0, 9, tablePage);
     ACG_Map->setObjectName(QStringLiteral("ACG_Map"));
     ACG_Map->verticalHeader()->hide();
+    ACG_Map->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     ACG_Map->horizontalHeader()->setStretchLastSection(false);
     ACG_Map->setSelectionBehavior(QAbstractItemView::SelectRows);
     ACG_Totals = new QTableWidget(0, 4, tablePage);
     ACG_Totals->setObjectName(QStringLiteral("ACG_Totals"));
     ACG_Totals->verticalHeader()->hide();
+    ACG_Totals->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     ACG_Totals->horizontalHeader()->setStretchLastSection(false);
-    ACG_Totals->setMaximumHeight(170);
     L_Total_In = new QLabel(tablePage);
     L_Total_In->setObjectName(QStringLiteral("L_Total_In"));
     L_Total_Out = new QLabel(tablePage);
@@ -325,25 +332,59 @@ void TFProcess_Image::Set_Lang()
     Fill();
 }
 
-bool TFProcess_Image::Load_Project(const std::filesystem::path& folderProject)
+bool TFProcess_Image::Load_Input(const quildor::Compile_Input& input)
 {
     return Guard([&] {
-        Set_Map(quildor::Process_Image_Map_For_Project(folderProject));
-        FFolder_Project = folderProject;
+        Set_Map(quildor::Process_Image_Map(quildor::Compile_Bin_Files(input)));
+        FFolder_Project = input.Folder_Project;
     });
+}
+
+bool TFProcess_Image::Load_Project(const std::filesystem::path& folderProject)
+{
+    return Load_Input(quildor::Compile_Input::For_Project(folderProject));
 }
 
 bool TFProcess_Image::Show_For_Project(const std::filesystem::path& folderProject)
 {
     if (!Load_Project(folderProject))
         return false;
-    exec();
+    Center_And_Exec();
     return true;
+}
+
+bool TFProcess_Image::Load_Network_Text(const std::string& networkText)
+{
+    quildor::Compile_Input input = quildor::Compile_Input::For_State(
+        Ctx.State.Folder_Project, Ctx.State.File_ParGen, Ctx.State.File_PROFINET_Network);
+    input.Network_Text = networkText;
+    return Load_Input(input);
+}
+
+bool TFProcess_Image::Show_For_Network_Text(const std::string& networkText)
+{
+    if (!Load_Network_Text(networkText))
+        return false;
+    Center_And_Exec();
+    return true;
+}
+
+void TFProcess_Image::Center_And_Exec()
+{
+    // Over the window that asked (the network window or the main window),
+    // not over its owner, which may lie elsewhere.
+    const QWidget* over = QApplication::activeWindow();
+    if (over && over != this)
+        move(over->frameGeometry().center() - rect().center());
+    else if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    exec();
 }
 
 void TFProcess_Image::Set_Map(TProcess_Image_Map map)
 {
     FMap = std::move(map);
+    FFolder_Project.clear();
     P_Picture->Set_Map(&FMap);
     Fill();
 }
@@ -380,9 +421,16 @@ void TFProcess_Image::Fill()
     ACG_Totals->setItem(r, 3, Cell(QString::number(FMap.Total_Out), true));
     ACG_Totals->resizeColumnsToContents();
     ACG_Totals->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // Tall enough for ten devices and the network line without scrolling.
+    const int shownRows = std::min(ACG_Totals->rowCount(), 11);
+    ACG_Totals->setFixedHeight(ACG_Totals->horizontalHeader()->sizeHint().height() +
+                               shownRows * ACG_Totals->verticalHeader()->defaultSectionSize() +
+                               2 * ACG_Totals->frameWidth() + 2);
 
-    const QString totalIn = Text(T_Total_In).arg(FMap.Total_In).arg(FMap.EIP_Input);
-    const QString totalOut = Text(T_Total_Out).arg(FMap.Total_Out).arg(FMap.EIP_Output);
+    // Each area against the EtherNet/IP bytes it travels in (the input area
+    // goes out to the scanner: EtherNetIP_NB_Output).
+    const QString totalIn = Text(T_Total_In).arg(FMap.Total_In).arg(FMap.EIP_Bytes(TImage_Area::In));
+    const QString totalOut = Text(T_Total_Out).arg(FMap.Total_Out).arg(FMap.EIP_Bytes(TImage_Area::Out));
     for (auto [label, text, area] : {std::tuple{L_Total_In, totalIn, TImage_Area::In},
                                      std::tuple{L_Total_Out, totalOut, TImage_Area::Out}}) {
         label->setText(text);

@@ -8,12 +8,21 @@
 //
 //     TFProcess_Image w(ctx, parent);
 //     w.Show_For_Project(folder); // compiles (writing nothing), shows modally
+//
+// The network window shows the network it holds, unsaved edits included:
+// it passes the text its OK would save (Show_For_Network_Text), which the
+// compile reads in place of the network file, so the map comes from the
+// compile's own code path and no file is written.
 
 #include "WindowBase.h"
 #include "image/Process_Image_Map.h"
 
 #include <QWidget>
 #include <filesystem>
+
+namespace quildor {
+struct Compile_Input;
+}
 
 class QLabel;
 class QPushButton;
@@ -64,6 +73,10 @@ public:
     // Fills the window from the project without showing it (tests, callers
     // that show it themselves). False after the error box.
     bool Load_Project(const std::filesystem::path& folderProject);
+    // The same for the active project with `networkText` compiled in place
+    // of its network file (the project's other files as they are).
+    bool Show_For_Network_Text(const std::string& networkText);
+    bool Load_Network_Text(const std::string& networkText);
     // Fills the window from a map computed elsewhere.
     void Set_Map(quildor::TProcess_Image_Map map);
     const quildor::TProcess_Image_Map& Map() const { return FMap; }
@@ -74,6 +87,8 @@ public slots:
     void Btn_Export_CSVClick();
 
 private:
+    bool Load_Input(const quildor::Compile_Input& input);
+    void Center_And_Exec();
     void Fill();
 
     quildor::TProcess_Image_Map FMap;

@@ -19,6 +19,7 @@
 #include "TFPROFINETCatalog.h"
 #include "TFPROFINET_Network_Access.h"
 #include "TFParGen.h"
+#include "TFProcess_Image.h"
 #include "TFSoftOptions.h"
 #include "TPROFINETCatLoad.h"
 
@@ -44,6 +45,8 @@ constexpr int Still_Active = 259; // exit code that counts as "still running"
 
 // Text of the error box for a program that cannot be started.
 constexpr int Text_Cannot_Start = 28;
+// Step 4's offer of the process-image window once the image is written.
+constexpr int Text_Offer_Process_Image = 40;
 
 QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, const QFont& font)
 {
@@ -340,6 +343,13 @@ void TFQuildoreFirmWare::Update_Device()
     bool compiled = false;
     if (!Guarded(this, [&] { compiled = !Compile_Hook || Compile_Hook(); }) || !compiled)
         return;
+    // The engineer who programs the EtherNet/IP scanner needs to know where
+    // each submodule's data lie in the image just written; the map comes
+    // from compiling the project's files again (nothing is written).
+    if (TFProcess_Image* map = ctx.Windows.Process_Image;
+        map != nullptr && Show_Message(this, MsgKind::Confirmation,
+                                       Lang_Text(ctx, Text_Offer_Process_Image)) == QMessageBox::Yes)
+        map->Show_For_Project(ctx.State.Folder_Project);
     if (ctx.Windows.Boot != nullptr) {
         ctx.Windows.Boot->Form_Type = 1; // update over Ethernet
         ctx.Windows.Boot->exec();

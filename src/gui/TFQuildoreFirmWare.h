@@ -34,7 +34,8 @@ public:
     void Set_Files();
     void Create_New_Project();
     void Open_Project();
-    // Step 4: Compile_Hook, then the update window with Form_Type 1.
+    // Step 4: Compile_Hook, the offer of the process image (text 40), then
+    // the update window with Form_Type 1.
     void Update_Device();
     // The default Compile_Hook: compiles the active project and writes
     // bin/bank1.bin and bin/bank2.bin; throws on any failure. When the

@@ -10,6 +10,7 @@
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
 #include "TFPROFINET_Network_Access.h"
+#include "TFProcess_Image.h"
 #include "TFQuildoreFirmWare.h"
 
 #include "common/Errors.h"
@@ -85,8 +86,8 @@ void When_Shown(QDialog* dialog, std::function<void()> f)
 }
 
 // Answers Step 4's modal windows as they come up: the diagnostics question
-// with Continue or Go Back (noting its lines), the update window by closing
-// it (counting it).
+// with Continue or Go Back (noting its lines), the process-image window and
+// the update window by closing them (noting the order and the map shown).
 struct Step4_Answers {
     Step4_Answers(TFBoot* boot, bool goOn)
     {
@@ -94,10 +95,17 @@ struct Step4_Answers {
             QWidget* w = QApplication::activeModalWidget();
             if (auto* d = qobject_cast<TFCompile_Diagnostics*>(w)) {
                 ++Asked;
+                Order.push_back("diagnostics");
                 Lines = d->Lines();
                 d->findChild<QPushButton*>(goOn ? "Btn_Continue" : "Btn_Back")->click();
+            } else if (auto* m = qobject_cast<TFProcess_Image*>(w)) {
+                Order.push_back("map");
+                Map_Totals = m->findChild<QLabel*>("L_Total_In")->text();
+                Map_Devices = m->Map().Devices.size();
+                m->findChild<QPushButton*>("Btn_Close")->click();
             } else if (w != nullptr && w == boot) {
                 ++Boot_Shown;
+                Order.push_back("update");
                 boot->reject();
             }
         });
@@ -107,6 +115,9 @@ struct Step4_Answers {
     int Asked = 0;
     int Boot_Shown = 0;
     QStringList Lines;
+    std::vector<std::string> Order;
+    QString Map_Totals;
+    size_t Map_Devices = 0;
 };
 
 } // namespace
@@ -119,9 +130,10 @@ private slots:
     {
         Messages.clear();
         Links.clear();
+        Answer = QMessageBox::Ok;
         Set_Message_Hook([this](MsgKind kind, const QString& text) {
             Messages.push_back({kind, text});
-            return QMessageBox::Ok;
+            return kind == MsgKind::Confirmation ? Answer : QMessageBox::Ok;
         });
         Set_Link_Hook([this](const QUrl& url) { Links.push_back(url); });
         QVERIFY(Tmp.emplace().isValid());
@@ -491,6 +503,52 @@ private slots:
         }
     }
 
+    // Two devices with one name of station: Step 4 lists it, Continue
+    // writes the image; then it offers the process image, which Yes shows
+    // before the update window and No skips.
+    void updateDeviceWarnsOfADuplicateNameThenOffersTheMap()
+    {
+        const fs::path projects = fs::path(Tmp->path().toStdString()) / "PROJECTS";
+        const fs::path golden = fs::path(QUILDOR_FIXTURES_DIR) / "image" / "golden";
+        fs::create_directories(projects);
+        fs::copy(golden, projects / "Line1", fs::copy_options::recursive);
+        const fs::path network = projects / "Line1" / "PROFINET_Master_Network.xml";
+        std::string text = quildor::Read_File(network).value_or("");
+        const std::string second = "NameOfStation=\"bh-io-200\"";
+        text.replace(text.find(second), second.size(), "NameOfStation=\"bh-io-100-a\"");
+        quildor::Write_File_Atomic(network, text);
+        Configurator c(
+            Tmp->path(),
+            "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>");
+        auto* boot = new TFBoot(c.Ctx, c.Main.get());
+        c.Ctx.Windows.Boot = boot;
+        c.Ctx.Windows.Process_Image = new TFProcess_Image(c.Ctx, c.Main.get());
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            fs::remove(projects / "Line1" / "bin" / "bank2.bin");
+            Messages.clear();
+            Answer = answer;
+            Step4_Answers answers(boot, true);
+            c.Click("Btn_CreateBin");
+            QCOMPARE(answers.Asked, 1);
+            QVERIFY2(answers.Lines.join('\n').contains(c.Lang(37) +
+                                                       ": Device 1 (\"bh-io-100-a\") has the same name of "
+                                                       "station as device 0"),
+                     qPrintable(answers.Lines.join('\n')));
+            QVERIFY(fs::exists(projects / "Line1" / "bin" / "bank2.bin"));
+            QCOMPARE(Messages.size(), size_t(1));
+            QCOMPARE(Messages[0].kind, MsgKind::Confirmation);
+            QCOMPARE(Messages[0].text, c.Lang(40));
+            if (answer == QMessageBox::No) {
+                QCOMPARE(answers.Order, (std::vector<std::string>{"diagnostics", "update"}));
+            } else {
+                QCOMPARE(answers.Order, (std::vector<std::string>{"diagnostics", "map", "update"}));
+                QCOMPARE(answers.Map_Devices, size_t(3));
+                QVERIFY2(answers.Map_Totals.contains("(EtherNetIP_NB_Output)"),
+                         qPrintable(answers.Map_Totals));
+            }
+        }
+    }
+
     void newVersionTimerAndLinks()
     {
         Configurator c(Tmp->path(), "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
@@ -551,6 +609,7 @@ private:
 
     std::optional<QTemporaryDir> Tmp;
     std::vector<Message> Messages;
+    QMessageBox::StandardButton Answer = QMessageBox::Ok; // to confirmations
     std::vector<QUrl> Links;
 };
 

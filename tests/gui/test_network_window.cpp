@@ -1,17 +1,20 @@
 // The PROFINET network window driven through its real widgets: adding from
 // the catalog up to the ten-device limit, the property checks, delete, OK and
-// Cancel, devices a load leaves out, a load or save that fails, and a project
-// built here compiling the same as the command-line compiler does.
+// Cancel, devices a load leaves out, a load or save that fails, the process
+// image of the network as the window holds it, and a project built here
+// compiling the same as the command-line compiler does.
 
 #include "AppContext.h"
 #include "MessageBoxes.h"
 #include "TFPROFINETCatalog.h"
 #include "TFPROFINET_Network_Access.h"
+#include "TFProcess_Image.h"
 #include "TGrid.h"
 
 #include "catalog/UPROFINETCatLoad.h"
 #include "common/UComon.h"
 #include "gsdml/TGSDML.h"
+#include "image/Process_Image_Map.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "network/UPROFINET_Network_Access.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -69,6 +73,7 @@ class TestNetworkWindow : public QObject {
     std::unique_ptr<quildor::TPROFINET_Catalog> Catalog;
     std::unique_ptr<TApp_Context> Ctx;
     std::unique_ptr<TFPROFINETCatalog> CatalogWindow;
+    std::unique_ptr<TFProcess_Image> MapWindow;
     std::unique_ptr<TFPROFINET_Network_Access> W;
     QList<QPair<MsgKind, QString>> Messages;
     QMessageBox::StandardButton Answer = QMessageBox::Ok;
@@ -122,14 +127,17 @@ class TestNetworkWindow : public QObject {
         Messages.clear();
         W->show();
     }
-    // A network file of `n` fixture devices named io-0, io-1, ...
-    void Write_Network(int n, const std::string& missingCopyAt = {})
+    // A network file of `n` fixture devices named io-0, io-1, ... (the
+    // second access point has no data; the first has).
+    void Write_Network(int n, const std::string& missingCopyAt = {}, bool withData = false)
     {
         quildor::TGSDML doc;
         QVERIFY(doc.Decode_GSDML(std::string(QUILDOR_FIXTURES_DIR) + "/network/", kFixture));
         quildor::TPROFINET_Device_List list;
         for (int i = 0; i < n; ++i) {
-            list.push_back(quildor::Add_PROFINET_Device(Project(), doc, "T_DAP2", "Test DAP Two", ""));
+            list.push_back(withData
+                               ? quildor::Add_PROFINET_Device(Project(), doc, "T_DAP1", "Test DAP One", "")
+                               : quildor::Add_PROFINET_Device(Project(), doc, "T_DAP2", "Test DAP Two", ""));
             list.back()->FNameOfStation = "io-" + std::to_string(i);
         }
         std::string text = quildor::PROFINET_Network_Text(list);
@@ -156,6 +164,8 @@ private slots:
         Ctx->Catalog_Ready = true;
         CatalogWindow = std::make_unique<TFPROFINETCatalog>(*Ctx);
         Ctx->Windows.Catalog = CatalogWindow.get();
+        MapWindow = std::make_unique<TFProcess_Image>(*Ctx);
+        Ctx->Windows.Process_Image = MapWindow.get();
         W = std::make_unique<TFPROFINET_Network_Access>(*Ctx);
         Ctx->Windows.Network_Access = W.get();
         Messages.clear();
@@ -171,6 +181,7 @@ private slots:
     {
         Set_Message_Hook(nullptr);
         W.reset();
+        MapWindow.reset();
         CatalogWindow.reset();
         Ctx.reset();
         Catalog.reset();
@@ -387,6 +398,51 @@ private slots:
         QVERIFY2(Messages[0].second.contains("No such file or directory"), qPrintable(Messages[0].second));
         QVERIFY(W->isVisible());
         QCOMPARE(W->List_PROFINET_Device[0]->FNameOfStation, std::string("kept"));
+    }
+
+    // The map shows the network as the window holds it (a name typed and
+    // not yet taken included) and writes nothing; after OK the saved
+    // project maps the same.
+    void processImageShowsTheNetworkAsHeld()
+    {
+        Write_Network(2, {}, true);
+        W->show();
+        const std::string before = File_Text();
+        auto* button = Get<QPushButton>("Btn_Process_Image");
+        QCOMPARE(button->text(), Lng(1170));
+        QCOMPARE(button->toolTip(), Lng(1171));
+        Get<QLineEdit>("E_Dev_DevProp_NameStation")->setText("io-typed");
+        // What the map window shows, read while it is open.
+        quildor::TProcess_Image_Map map;
+        QString totalIn, networkIn, networkOut;
+        int openings = 0;
+        QTimer::singleShot(0, MapWindow.get(), [&] {
+            ++openings;
+            map = MapWindow->Map();
+            auto* totals = MapWindow->findChild<QTableWidget*>("ACG_Totals");
+            networkIn = totals->item(totals->rowCount() - 1, 2)->text();
+            networkOut = totals->item(totals->rowCount() - 1, 3)->text();
+            totalIn = MapWindow->findChild<QLabel*>("L_Total_In")->text();
+            MapWindow->findChild<QPushButton*>("Btn_Close")->click();
+        });
+        Click("Btn_Process_Image");
+        if (MapWindow->isVisible())
+            MapWindow->reject();
+        QCOMPARE(openings, 1);
+        QCOMPARE(map.Devices.size(), size_t(2));
+        QCOMPARE(map.Devices[0].Name_Of_Station, std::string("io-typed"));
+        QVERIFY(map.Total_In > 0 && map.Total_Out > 0);
+        QCOMPARE(networkIn, QString::number(map.Total_In));
+        QCOMPARE(networkOut, QString::number(map.Total_Out));
+        QCOMPARE(totalIn, Lng(1413).arg(map.Total_In).arg(map.EIP_Output));
+        QVERIFY(Messages.isEmpty());
+        QCOMPARE(File_Text(), before);
+        QVERIFY(!fs::exists(Project() / "bin" / "bank2.bin"));
+        QCOMPARE(W->List_PROFINET_Device[0]->FNameOfStation, std::string("io-typed"));
+
+        Click("Btn_OK");
+        QCOMPARE(quildor::Process_Image_Map_Csv(quildor::Process_Image_Map_For_Project(Project())),
+                 quildor::Process_Image_Map_Csv(map));
     }
 
     void addingAnUndecodableCopyTellsWhy()

@@ -103,12 +103,14 @@ private slots:
         QCOMPARE(totals->item(2, 1)->text(), QString("Network"));
         QCOMPARE(totals->item(2, 2)->text(), QString("26"));
         QCOMPARE(totals->item(2, 3)->text(), QString("22"));
+        // The input area goes out on the EtherNet/IP side (32 bytes), the
+        // output area comes from what it receives (20 bytes).
         QCOMPARE(Child<QLabel>("L_Total_In")->text(),
-                 QString("Input area: 26 of 20 bytes (EtherNetIP_NB_Input)"));
+                 QString("Input area: 26 of 32 bytes sent on EtherNet/IP (EtherNetIP_NB_Output)"));
         QCOMPARE(Child<QLabel>("L_Total_Out")->text(),
-                 QString("Output area: 22 of 32 bytes (EtherNetIP_NB_Output)"));
-        QVERIFY(map.Overflows(quildor::TImage_Area::In));
-        QVERIFY(!map.Overflows(quildor::TImage_Area::Out));
+                 QString("Output area: 22 of 20 bytes received on EtherNet/IP (EtherNetIP_NB_Input)"));
+        QVERIFY(!map.Overflows(quildor::TImage_Area::In));
+        QVERIFY(map.Overflows(quildor::TImage_Area::Out));
 
         // The picture: hovering a block names its entry.
         auto* picture = Child<TProcess_Image_Picture>("P_Picture");

@@ -131,9 +131,12 @@ void Check_Timing(const TConsistency_Device& d, TCompile_Diagnostics& out)
                 " ms is below the device's minimum of " + Milliseconds(d.Min_Device_Interval) + " ms.");
 }
 
+// The devices' inputs are what the converter sends on the EtherNet/IP side
+// (EtherNetIP_NB_Output bytes); the devices' outputs come from what it
+// receives there (EtherNetIP_NB_Input bytes).
 void Check_Room(const TConsistency_Input& net, bool input, TCompile_Diagnostics& out)
 {
-    const uint64_t room = input ? net.EIP_Input : net.EIP_Output;
+    const uint64_t room = input ? net.EIP_Output : net.EIP_Input;
     uint64_t end = 0;
     const TConsistency_Device* first = nullptr;
     for (const TConsistency_Device& d : net.Devices) {
@@ -145,9 +148,9 @@ void Check_Room(const TConsistency_Input& net, bool input, TCompile_Diagnostics&
         return;
     Add(out, first->Device,
         std::string("The devices' ") + (input ? "input" : "output") + " data take " + std::to_string(end) +
-            " bytes of the converter's " + (input ? "input" : "output") +
-            " area, but the EtherNet/IP side carries " + std::to_string(room) +
-            (input ? " (EtherNetIP_NB_Input)" : " (EtherNetIP_NB_Output)") + ": from " +
+            " bytes of the converter's " + (input ? "input" : "output") + " area, but the converter " +
+            (input ? "sends " : "receives ") + std::to_string(room) + " bytes on the EtherNet/IP side" +
+            (input ? " (EtherNetIP_NB_Output)" : " (EtherNetIP_NB_Input)") + ": from " +
             Device_Text(*first, false) + " on, data lie beyond it.");
 }
 

@@ -37,8 +37,10 @@ struct TConsistency_Input {
     std::string Master_Name; // the converter's own name of station, as bank1.bin holds it
     std::array<uint8_t, 4> Master_IP{};
     std::array<uint8_t, 4> Master_Mask{};
-    uint32_t EIP_Input = 0;                   // EtherNetIP_NB_Input: room for the input area
-    uint32_t EIP_Output = 0;                  // EtherNetIP_NB_Output: room for the output area
+    // The converter sends its input area (the devices' inputs) to the
+    // EtherNet/IP scanner and fills its output area from what it receives.
+    uint32_t EIP_Input = 0;                   // EtherNetIP_NB_Input: room for the output area
+    uint32_t EIP_Output = 0;                  // EtherNetIP_NB_Output: room for the input area
     std::vector<TConsistency_Device> Devices; // network order
 };
 

@@ -10,9 +10,11 @@
 //     const auto map = quildor::Process_Image_Map(image);
 //     std::fputs(quildor::Process_Image_Map_Csv(map).c_str(), stdout);
 //
-// The converter's input area (the devices' inputs) is what the EtherNet/IP
-// side carries as EtherNetIP_NB_Input bytes, its output area what it carries
-// as EtherNetIP_NB_Output bytes.
+// The converter passes the data it receives from the IO devices (its input
+// area) on to the EtherNet/IP scanner, and what the scanner sends it out to
+// the devices (its output area). So the input area must fit the bytes the
+// converter sends on the EtherNet/IP side (EtherNetIP_NB_Output), and the
+// output area the bytes it receives there (EtherNetIP_NB_Input).
 
 #include <cstdint>
 #include <filesystem>
@@ -57,7 +59,14 @@ struct TProcess_Image_Map {
     uint32_t EIP_Input = 0;  // EtherNetIP_NB_Input as the general section holds it
     uint32_t EIP_Output = 0; // EtherNetIP_NB_Output likewise
 
-    uint32_t EIP_Bytes(TImage_Area a) const { return a == TImage_Area::In ? EIP_Input : EIP_Output; }
+    // The EtherNet/IP bytes an area travels in: the devices' inputs go out
+    // to the scanner, the scanner's data in to the devices' outputs.
+    uint32_t EIP_Bytes(TImage_Area a) const { return a == TImage_Area::In ? EIP_Output : EIP_Input; }
+    // The ParGen.xml key of those bytes.
+    static const char* EIP_Key(TImage_Area a)
+    {
+        return a == TImage_Area::In ? "EtherNetIP_NB_Output" : "EtherNetIP_NB_Input";
+    }
     uint64_t Total(TImage_Area a) const { return a == TImage_Area::In ? Total_In : Total_Out; }
     // True when the area needs more bytes than the EtherNet/IP side carries.
     bool Overflows(TImage_Area a) const { return Total(a) > EIP_Bytes(a); }

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/UComon.h"
+#include "common/XmlFile.h"
 #include "image/Consistency_Check.h"
 
 #include <new>
@@ -10,14 +11,14 @@ namespace quildor {
 
 Compile_Input Compile_Input::For_Project(const std::filesystem::path& folderProject)
 {
-    return {folderProject, folderProject / "ParGen.xml", folderProject / "PROFINET_Master_Network.xml"};
+    return {folderProject, folderProject / "ParGen.xml", folderProject / "PROFINET_Master_Network.xml", {}};
 }
 
 Compile_Input Compile_Input::For_State(const std::filesystem::path& folderProject,
                                        const std::filesystem::path& fileParGen,
                                        const std::filesystem::path& fileNetwork)
 {
-    return {folderProject, fileParGen, fileNetwork};
+    return {folderProject, fileParGen, fileNetwork, {}};
 }
 
 Compile_Result Compile_Bin_Files(const Compile_Input& input)
@@ -27,9 +28,16 @@ Compile_Result Compile_Bin_Files(const Compile_Input& input)
         Init_General_Section(r.General_Section);
         Init_Network_Section(r.Network);
         Read_General_Parameters(r.General_Section, input.File_ParGen, &r.Diagnostics);
-        r.Device_Count =
-            Build_Network_Section(r.Network, input.File_PROFINET_Network, input.Folder_Project / "GSDML",
-                                  Network_Base_Address, &r.Diagnostics);
+        if (input.Network_Text) {
+            pugi::xml_document network;
+            Load_Xml_Buffer(network, *input.Network_Text, Path_Text(input.File_PROFINET_Network));
+            r.Device_Count = Build_Network_Section(r.Network, network, input.Folder_Project / "GSDML",
+                                                   Network_Base_Address, &r.Diagnostics);
+        } else {
+            r.Device_Count =
+                Build_Network_Section(r.Network, input.File_PROFINET_Network, input.Folder_Project / "GSDML",
+                                      Network_Base_Address, &r.Diagnostics);
+        }
         Finish_General_Section(r.General_Section, r.Device_Count, Network_Base_Address);
         r.General_Image.assign(r.General_Section.Bytes.begin(), r.General_Section.Bytes.end());
         r.Network_Image = Serialise_Network_Section(r.Network);

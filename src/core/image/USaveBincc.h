@@ -23,6 +23,7 @@
 #include "image/TImage_Tables.h"
 
 #include <filesystem>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ struct Compile_Input {
     std::filesystem::path Folder_Project;
     std::filesystem::path File_ParGen;
     std::filesystem::path File_PROFINET_Network;
+    // When set, the network file's text as the network window would save it
+    // (PROFINET_Network_Text), compiled in place of the file: the window
+    // shows the map of what it holds without writing anything. The file's
+    // name then only names the text in messages.
+    std::optional<std::string> Network_Text;
 
     // The files of a project folder as the application state names them.
     static Compile_Input For_Project(const std::filesystem::path& folderProject);

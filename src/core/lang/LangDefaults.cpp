@@ -48,6 +48,9 @@ constexpr TLang_Default kDefaults[] = {
     {36, "Value changed"},
     {37, "Network rule"},
     {38, "Compile diagnostics"},
+    // Step 4's offer of the process image once the image is written.
+    {40, "The configuration image has been written. Show the process image (where each submodule's data lie "
+         "in the converter's input and output areas) before the update?"},
 
     // --- New Configuration dialog: 100-199 -----------------------------------
     {100, "Create New Configuration"},
@@ -229,7 +232,8 @@ constexpr TLang_Default kDefaults[] = {
     {1142, "OK will remove them from the network file."},
     {1143, "The device cannot be added from "},
     {1144, "the GSDML file is not valid"},
-    {1145, "The network file could not be loaded. OK would replace it with an empty network: close the window with Cancel."},
+    {1145, "The network file could not be loaded. OK would replace it with an empty network: close the "
+           "window with Cancel."},
     {1146, "Devices that could not be rebuilt will be removed from the network file. Save anyway?"},
     {1170, "Process Image"},
     {1171, "Shows where each submodule's data lie in the converter's input and output areas"},
@@ -306,8 +310,8 @@ constexpr TLang_Default kDefaults[] = {
     {1410, "Options"},
     {1411, "Input"},
     {1412, "Output"},
-    {1413, "Input area: %1 of %2 bytes (EtherNetIP_NB_Input)"},
-    {1414, "Output area: %1 of %2 bytes (EtherNetIP_NB_Output)"},
+    {1413, "Input area: %1 of %2 bytes sent on EtherNet/IP (EtherNetIP_NB_Output)"},
+    {1414, "Output area: %1 of %2 bytes received on EtherNet/IP (EtherNetIP_NB_Input)"},
     {1415, "Network"},
     {1416, "Input Bytes"},
     {1417, "Output Bytes"},

@@ -117,19 +117,24 @@ TEST(Consistency, Each_Rule_Fires_On_A_Network_That_Breaks_It)
          {{0, {{"IPAddress", "192.168.1.5"}}}},
          {{0, "192.168.1.5 lies outside the PROFINET Master's subnet (192.168.0.1, mask 255.255.255.0)"}}},
         {"wider mask", {{0, {{"IPAddress", "192.168.1.5"}}}}, {}, {{"PROFINET_Master_SM3", "0"}}},
+        // The devices' inputs go out on the EtherNet/IP side, so the input
+        // area is measured against EtherNetIP_NB_Output, the output area
+        // against EtherNetIP_NB_Input.
         {"input beyond the EtherNet/IP bytes",
          {{0}, {1}},
-         {{1, "input data take 26 bytes of the converter's input area, but the EtherNet/IP side carries 20"}},
-         {{"EtherNetIP_NB_Input", "20"}}},
+         {{1, "input data take 26 bytes of the converter's input area, but the converter sends 20 bytes on "
+              "the EtherNet/IP side (EtherNetIP_NB_Output)"}},
+         {{"EtherNetIP_NB_Output", "20"}}},
         {"output beyond the EtherNet/IP bytes",
          {{0}, {1}},
-         {{0,
-           "output data take 22 bytes of the converter's output area, but the EtherNet/IP side carries 10"}},
-         {{"EtherNetIP_NB_Output", "10"}}},
+         {{0, "output data take 22 bytes of the converter's output area, but the converter receives 10 bytes "
+              "on the EtherNet/IP side (EtherNetIP_NB_Input)"}},
+         {{"EtherNetIP_NB_Input", "10"}}},
+        // Paired the other way round, 26 input bytes would not fit in 22.
         {"exactly the EtherNet/IP bytes",
          {{0}, {1}},
          {},
-         {{"EtherNetIP_NB_Input", "26"}, {"EtherNetIP_NB_Output", "22"}}},
+         {{"EtherNetIP_NB_Output", "26"}, {"EtherNetIP_NB_Input", "22"}}},
         {"update time below the minimum",
          {{0, {{"SendClock", "8"}, {"ReductionRadio", "2"}}},
           {1, {{"SendClock", "32"}, {"ReductionRadio", "1"}}}},

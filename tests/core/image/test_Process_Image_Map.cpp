@@ -2,6 +2,7 @@
 // against the lists read back from the compiled bank2.bin; its CSV form and
 // the command-line tool's --map.
 
+#include "common/Errors.h"
 #include "common/UComon.h"
 #include "common/XmlFile.h"
 #include "image/Image_Util.h"
@@ -103,6 +104,9 @@ TEST_F(Two_Device_Project, Map_Holds_What_Bank2_Holds)
     EXPECT_EQ(map.Devices[0].Length_In, image.Network.Rules[0].PROFINET_Len_In);
     EXPECT_EQ(map.EIP_Input, 64u);
     EXPECT_EQ(map.EIP_Output, 32u);
+    // The input area goes out on the EtherNet/IP side, the output area comes in.
+    EXPECT_EQ(map.EIP_Bytes(TImage_Area::In), 32u);
+    EXPECT_EQ(map.EIP_Bytes(TImage_Area::Out), 64u);
 }
 
 TEST_F(Two_Device_Project, Csv)
@@ -181,4 +185,26 @@ TEST_F(Two_Device_Project, Tool_Prints_The_Map_And_Writes_Nothing)
     // --map and --list together are a usage error.
     const std::string both = "\"" + tool.string() + "\" --map --list \"" + dir.string() + "\" 2> /dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(both.c_str())), 2);
+}
+
+// The network window's map: the text it would save, compiled in place of the
+// file, gives the very image the file gives, reads no network file and
+// writes nothing; a text that is not XML is refused like a damaged file.
+TEST_F(Two_Device_Project, Network_Text_Compiles_In_Place_Of_The_File)
+{
+    const std::string text = Read_File(dir / "PROFINET_Master_Network.xml").value_or("");
+    const Compile_Result fromFile = Compile_Bin_Files(Compile_Input::For_Project(dir));
+    fs::remove(dir / "PROFINET_Master_Network.xml");
+    Compile_Input input = Compile_Input::For_Project(dir);
+    input.Network_Text = text;
+    const Compile_Result fromText = Compile_Bin_Files(input);
+    EXPECT_EQ(fromText.Network_Image, fromFile.Network_Image);
+    EXPECT_EQ(fromText.General_Image, fromFile.General_Image);
+    EXPECT_EQ(Process_Image_Map_Csv(Process_Image_Map(fromText)),
+              Process_Image_Map_Csv(Process_Image_Map(fromFile)));
+    EXPECT_FALSE(fs::exists(dir / "PROFINET_Master_Network.xml"));
+    EXPECT_TRUE(fs::is_empty(dir / "bin"));
+
+    input.Network_Text = "<PROFINET_Master_Network><Network>";
+    EXPECT_THROW(Compile_Bin_Files(input), XmlParseError);
 }
