@@ -1,6 +1,7 @@
-// The configurator: creates the application state beside the executable,
-// the text table and every window once, in a fixed order, then runs the
-// event loop until the main window closes.
+// The configurator: chooses the workspace (beside the executable, or the
+// user's data folder for an installed program), creates the application
+// state, the text table and every window once, in a fixed order, then runs
+// the event loop until the main window closes.
 
 #include "AppContext.h"
 #include "TFAbout.h"
@@ -16,19 +17,78 @@
 #include "catalog/UPROFINETCatalog.h"
 #include "lang/ULanguage.h"
 #include "shell/AppState.h"
+#include "shell/UWorkspace.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+int Term_Pipe[2] = {-1, -1};
+
+extern "C" void On_Terminate(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(Term_Pipe[1], &c, 1);
+}
+
+// Closes the open modal windows, then the main window, as the user would.
+void Close_Like_The_User(QWidget* main)
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QTimer::singleShot(0, main, [main] { Close_Like_The_User(main); });
+        return;
+    }
+    main->close();
+}
+
+// The end of the desktop session (or `kill`) sends SIGTERM: the main window
+// closes as with its close button, so the settings are written, instead of
+// the process dying with them.
+void Close_On_Terminate(QWidget* main)
+{
+    if (::pipe2(Term_Pipe, O_CLOEXEC) != 0)
+        return;
+    struct sigaction sa = {};
+    sa.sa_handler = On_Terminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    auto* notifier = new QSocketNotifier(Term_Pipe[0], QSocketNotifier::Read, main);
+    QObject::connect(notifier, &QSocketNotifier::activated, main, [main] {
+        char c = 0;
+        [[maybe_unused]] const ssize_t n = ::read(Term_Pipe[0], &c, 1);
+        Close_Like_The_User(main);
+    });
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Names the user's data folder: ~/.local/share/Quildor.
+    QCoreApplication::setApplicationName(QStringLiteral("Quildor"));
 
     const std::filesystem::path folderExe(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    quildor::TApp_State state(folderExe);
+    const std::string folderUserData =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).toStdString();
+    const quildor::TWorkspace_Choice workspace =
+        quildor::Choose_Workspace(quildor::Workspace_Facts(folderExe, folderUserData));
+    quildor::TApp_State state(folderExe, workspace.Folder);
+    // An installed program brings its language files along; the user's
+    // workspace gets the ones it lacks before the main window loads one.
+    quildor::Prepare_Workspace(state, quildor::Installed_Data_Folder(folderExe) / "LANGUAGE");
     quildor::TLang_Table lang;
     // The device catalog, filled by the loader thread the main window starts;
     // declared before the windows so it outlives them.
@@ -49,6 +109,7 @@ int main(int argc, char* argv[])
     ctx.Windows.ParGen = new TFParGen(ctx, &main);
     ctx.Windows.Catalog = new TFPROFINETCatalog(ctx, &main);
 
+    Close_On_Terminate(&main);
     main.show();
     return app.exec();
 }

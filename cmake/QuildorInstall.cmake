@@ -1,0 +1,38 @@
+# What `cmake --install` puts under the prefix: the configurator and the two
+# command-line tools, the shipped language files and flags (copied into the
+# user's workspace on first start), the menu entry, the AppStream metainfo
+# and the program icon.
+#
+# The installed program finds its shipped data at PREFIX/share/quildor beside
+# PREFIX/bin (src/core/shell/UWorkspace.h), so DATADIR must stay "share".
+include(GNUInstallDirs)
+
+set(QUILDOR_APP_ID example.tolvin.Quildor)
+set(QUILDOR_DATA_DIR ${CMAKE_INSTALL_DATADIR}/quildor)
+
+foreach(target Quildor quildor-compile quildor-gsdml)
+  if(TARGET ${target})
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+file(GLOB quildor_shipped_language CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/resources/LANGUAGE/*.lng ${CMAKE_SOURCE_DIR}/resources/LANGUAGE/*.bmp)
+install(FILES ${quildor_shipped_language} DESTINATION ${QUILDOR_DATA_DIR}/LANGUAGE)
+
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QUILDOR_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QUILDOR_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+install(FILES ${CMAKE_SOURCE_DIR}/resources/app/quildor.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${QUILDOR_APP_ID}.svg)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/app/icons/quildor-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${QUILDOR_APP_ID}.png)
+endforeach()
+
+# Debian wants the copyright and changelog under the package's own name.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quildor)
