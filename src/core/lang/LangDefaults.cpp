@@ -1,5 +1,6 @@
 // The built-in English texts. Each window owns a block of one hundred slots
-// (the Set Communication window also 1918-1944); slots not listed hold " ".
+// (the Set Communication window also 1918-1944, the About window 1400-1499);
+// slots not listed hold " ".
 // Texts are kept exactly as the windows show them, blanks and spelling included.
 
 #include "lang/ULanguage.h"
@@ -258,6 +259,11 @@ constexpr TLang_Default kDefaults[] = {
     {1313, "not well-formed XML"},
     {1314, "already in the catalog under the same family, vendor and product family"},
     {1315, "could not be read"},
+
+    // --- About window: 1400-1499 ---------------------------------------------
+    // The About window's texts are fixed English ones except this line, which
+    // names the workspace in use.
+    {1400, "Workspace :"},
 
     // --- Set Communication window, Ethernet connection panel: 1918-1944 -------
     {1918, "Ethernet Connection"},
