@@ -17,9 +17,11 @@ BUILD=build-shots
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILDOR_TESTS=ON -DQUILDOR_BENCH=OFF
 cmake --build "$BUILD" --target quildor_screenshots
 
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-WS=$TMP/workspace
+# A fixed path, as the About box shows it: the pictures change only when the
+# windows do.
+WS=/tmp/quildor-sample-workspace
+rm -rf "$WS"
+trap 'rm -rf "$WS"' EXIT
 GOLDEN=tests/fixtures/image/golden
 mkdir -p "$WS/MASTER" "$WS/PROJECTS" "$WS/LANGUAGE" "$WS/PROFINET_Catalog"
 cp resources/LANGUAGE/*.lng resources/LANGUAGE/*.bmp "$WS/LANGUAGE/"

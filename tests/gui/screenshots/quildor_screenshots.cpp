@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QThread>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <filesystem>
@@ -39,8 +40,9 @@
 namespace {
 
 struct TShot {
-    const char* file;                 // picture name, without .png
-    std::function<QWidget*()> window; // the window, prepared for its picture
+    const char* file;                      // picture name, without .png
+    std::function<QWidget*()> window;      // the window, prepared for its picture
+    std::function<void(QWidget*)> shown{}; // what the user would do once it is open
 };
 
 std::vector<TShot> Shots(TApp_Context& ctx)
@@ -51,7 +53,11 @@ std::vector<TShot> Shots(TApp_Context& ctx)
         {"2-new-configuration", [&w] { return static_cast<QWidget*>(w.New_Project); }},
         {"3-open-configuration", [&w] { return static_cast<QWidget*>(w.OpenConf); }},
         {"4-set-communication", [&w] { return static_cast<QWidget*>(w.ParGen); }},
-        {"5-device-catalog", [&w] { return static_cast<QWidget*>(w.Catalog); }},
+        {"5-device-catalog", [&w] { return static_cast<QWidget*>(w.Catalog); },
+         [](QWidget* catalog) {
+             for (QTreeWidget* tree : catalog->findChildren<QTreeWidget*>())
+                 tree->expandAll();
+         }},
         {"6-update-device",
          [&w] {
              w.Boot->Form_Type = 1; // update over Ethernet, as Step 4 opens it
@@ -134,8 +140,11 @@ int main(int argc, char* argv[])
             continue;
         }
         window->show();
-        window->raise();
         Settle(300);
+        if (shot.shown) {
+            shot.shown(window);
+            Settle(100);
+        }
         const QString file = QDir(out).filePath(QString::fromLatin1(shot.file) + QStringLiteral(".png"));
         if (!window->grab().save(file)) {
             std::fprintf(stderr, "%s: not written\n", qPrintable(file));
