@@ -36,3 +36,28 @@ endforeach()
 
 # Debian wants the copyright and changelog under the package's own name.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quildor)
+
+# Installs `source` compressed as `name` into `destination`, compressed the
+# way dpkg and lintian expect (gzip -9n: no name, no time stamp). Skipped
+# where gzip is missing.
+find_program(QUILDOR_GZIP gzip)
+function(quildor_install_gzipped source destination name)
+  if(NOT QUILDOR_GZIP)
+    return()
+  endif()
+  set(output ${CMAKE_BINARY_DIR}/packaging/${destination}/${name})
+  get_filename_component(output_dir ${output} DIRECTORY)
+  file(MAKE_DIRECTORY ${output_dir})
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND sh -c "\"$1\" -9nc \"$2\" > \"$3\"" sh ${QUILDOR_GZIP} ${source} ${output}
+    DEPENDS ${source}
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "quildor_gz_${destination}_${name}" target)
+  add_custom_target(${target} ALL DEPENDS ${output})
+  install(FILES ${output} DESTINATION ${destination})
+endfunction()
+
+foreach(page Quildor quildor-compile quildor-gsdml)
+  quildor_install_gzipped(${CMAKE_SOURCE_DIR}/packaging/man/${page}.1 ${CMAKE_INSTALL_MANDIR}/man1 ${page}.1.gz)
+endforeach()

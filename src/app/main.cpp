@@ -41,28 +41,40 @@ extern "C" void On_Terminate(int)
 }
 
 // Closes the open modal windows, then the main window, as the user would.
-void Close_Like_The_User(QWidget* main)
+// A window that keeps asking (a question box on close) is given a few
+// rounds; then the main window closes (writing the settings) and every event
+// loop ends.
+void Close_Like_The_User(QWidget* main, int rounds = 0)
 {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    constexpr int Max_Rounds = 20;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && rounds < Max_Rounds) {
         modal->close();
-        QTimer::singleShot(0, main, [main] { Close_Like_The_User(main); });
+        QTimer::singleShot(0, main, [main, rounds] { Close_Like_The_User(main, rounds + 1); });
         return;
     }
     main->close();
+    if (rounds >= Max_Rounds)
+        QCoreApplication::exit(0);
 }
 
 // The end of the desktop session (or `kill`) sends SIGTERM: the main window
 // closes as with its close button, so the settings are written, instead of
-// the process dying with them.
-void Close_On_Terminate(QWidget* main)
+// the process dying with them. The signal is caught from the first moment; one
+// that comes while the windows are being created waits in the pipe until the
+// event loop runs.
+bool Catch_Terminate()
 {
     if (::pipe2(Term_Pipe, O_CLOEXEC) != 0)
-        return;
+        return false;
     struct sigaction sa = {};
     sa.sa_handler = On_Terminate;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
+    return ::sigaction(SIGTERM, &sa, nullptr) == 0;
+}
+
+void Close_On_Terminate(QWidget* main)
+{
     auto* notifier = new QSocketNotifier(Term_Pipe[0], QSocketNotifier::Read, main);
     QObject::connect(notifier, &QSocketNotifier::activated, main, [main] {
         char c = 0;
@@ -75,6 +87,7 @@ void Close_On_Terminate(QWidget* main)
 
 int main(int argc, char* argv[])
 {
+    const bool terminate_caught = Catch_Terminate();
     QApplication app(argc, argv);
     // Names the user's data folder: ~/.local/share/Quildor.
     QCoreApplication::setApplicationName(QStringLiteral("Quildor"));
@@ -109,7 +122,8 @@ int main(int argc, char* argv[])
     ctx.Windows.ParGen = new TFParGen(ctx, &main);
     ctx.Windows.Catalog = new TFPROFINETCatalog(ctx, &main);
 
-    Close_On_Terminate(&main);
+    if (terminate_caught)
+        Close_On_Terminate(&main);
     main.show();
     return app.exec();
 }

@@ -32,7 +32,7 @@ for f in bin/Quildor bin/quildor-compile bin/quildor-gsdml \
     share/applications/example.tolvin.Quildor.desktop \
     share/metainfo/example.tolvin.Quildor.metainfo.xml \
     share/icons/hicolor/scalable/apps/example.tolvin.Quildor.svg \
-    share/doc/quildor/copyright; do
+    share/doc/quildor/copyright share/man/man1/Quildor.1.gz share/man/man1/quildor-compile.1.gz; do
     [ -e "$PREFIX/$f" ] || fail "not installed: $f"
 done
 for size in 16 22 24 32 48 64 128 256; do
