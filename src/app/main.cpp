@@ -9,6 +9,8 @@
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
 #include "TFPROFINETCatalog.h"
+#include "TFPROFINET_Modules_Def.h"
+#include "TFPROFINET_Network_Access.h"
 #include "TFParGen.h"
 #include "TFQuildoreFirmWare.h"
 #include "TFSoftOptions.h"
@@ -121,6 +123,8 @@ int main(int argc, char* argv[])
     ctx.Windows.Boot = new TFBoot(ctx, &main);
     ctx.Windows.ParGen = new TFParGen(ctx, &main);
     ctx.Windows.Catalog = new TFPROFINETCatalog(ctx, &main);
+    ctx.Windows.Network_Access = new TFPROFINET_Network_Access(ctx, &main);
+    ctx.Windows.Modules_Def = new TFPROFINET_Modules_Def(ctx, &main);
 
     if (terminate_caught)
         Close_On_Terminate(&main);

@@ -6,6 +6,9 @@
 
 #include "shell/AppState.h"
 
+#include <QObject>
+#include <memory>
+
 namespace quildor {
 class TLang_Table;
 class TPROFINET_Catalog;
@@ -19,6 +22,17 @@ class TFSoftOptions;
 class TFBoot;
 class TFParGen;
 class TFPROFINETCatalog;
+class TFPROFINET_Network_Access;
+class TFPROFINET_Modules_Def;
+
+// Signals that reach every window. A language change is announced once and
+// every window rewrites its texts (in creation order, which is the order the
+// windows were specified to follow).
+class TApp_Events : public QObject {
+    Q_OBJECT
+signals:
+    void Language_Changed();
+};
 
 // The windows, created once at start-up in this order. A window that is not
 // built (or not created by a test) stays null and its step does nothing.
@@ -31,6 +45,8 @@ struct TApp_Windows {
     TFBoot* Boot = nullptr;
     TFParGen* ParGen = nullptr;
     TFPROFINETCatalog* Catalog = nullptr;
+    TFPROFINET_Network_Access* Network_Access = nullptr;
+    TFPROFINET_Modules_Def* Modules_Def = nullptr;
 };
 
 struct TApp_Context {
@@ -38,4 +54,8 @@ struct TApp_Context {
     quildor::TLang_Table& Lang;
     quildor::TPROFINET_Catalog* Catalog = nullptr; // filled by the catalog loader
     TApp_Windows Windows;
+    // True once the catalog loader has finished filling the catalog; until
+    // then nothing may read it (the catalog has no lock).
+    bool Catalog_Ready = false;
+    std::shared_ptr<TApp_Events> Events = std::make_shared<TApp_Events>();
 };

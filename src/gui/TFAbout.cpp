@@ -23,7 +23,7 @@ QLabel* Fixed_Label(QWidget* parent, const char* name, const QString& text, int 
 } // namespace
 
 TFAbout::TFAbout(TApp_Context& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ctx(context)
+    : TWindow_Base(context, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     Init_Quildor_Resources();
     setObjectName(QStringLiteral("FAbout"));
@@ -69,25 +69,19 @@ TFAbout::TFAbout(TApp_Context& context, QWidget* parent)
     connect(Image2, &TClickLabel::clicked, this, &TFAbout::Label4Click);
 }
 
-void TFAbout::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TFAbout::FormShow()
 {
     auto set = [](QLabel* l, const std::string& t) {
         l->setText(QString::fromStdString(t));
         l->adjustSize();
     };
-    set(Label2, ctx.State.Software_Desc);
-    set(Label9, ctx.State.Software_Code);
-    set(Label10, ctx.State.Current_Version);
+    set(Label2, Ctx.State.Software_Desc);
+    set(Label9, Ctx.State.Software_Code);
+    set(Label10, Ctx.State.Current_Version);
     set(Label12, "MNK5R21");
-    set(L_Workspace, Lang_Text(ctx, 1400).toStdString());
+    set(L_Workspace, Lang_Text(Ctx, 1400).toStdString());
     L_Workspace->setAccessibleName(L_Workspace->text());
-    const QString folder = QString::fromStdString(ctx.State.Folder_Workspace);
+    const QString folder = QString::fromStdString(Ctx.State.Folder_Workspace);
     const int path_width = 425 - L_Workspace_Path->x() - 12;
     L_Workspace_Path->setText(
         L_Workspace_Path->fontMetrics().elidedText(folder, Qt::ElideMiddle, path_width));
@@ -101,6 +95,6 @@ void TFAbout::FormShow()
 
 void TFAbout::Label4Click()
 {
-    Open_Link(QUrl(QString::fromStdString(ctx.State.Server_Base +
-                                          "/HOME/default.asp?frompg=" + ctx.State.Software_Code)));
+    Open_Link(QUrl(QString::fromStdString(Ctx.State.Server_Base +
+                                          "/HOME/default.asp?frompg=" + Ctx.State.Software_Code)));
 }

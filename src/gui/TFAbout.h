@@ -3,15 +3,13 @@
 // The About box: the product identity in fixed English texts, and the
 // workspace in use (beside the program, or the user's data folder).
 
-#include "AppContext.h"
-
-#include <QDialog>
+#include "WindowBase.h"
 
 class QLabel;
 class QPushButton;
 class TClickLabel;
 
-class TFAbout : public QDialog {
+class TFAbout : public TWindow_Base {
     Q_OBJECT
 public:
     explicit TFAbout(TApp_Context& ctx, QWidget* parent = nullptr);
@@ -19,13 +17,9 @@ public:
 public slots:
     void Label4Click(); // the maker's home page
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
 
-    TApp_Context& ctx;
     TClickLabel* Image2;
     QLabel* Label1;
     QLabel* Label2;

@@ -30,8 +30,8 @@ constexpr int Part_Step = 52;
 } // namespace
 
 TFBoot::TFBoot(TApp_Context& ctx, QWidget* parent)
-    : QDialog(parent), Ping(std::make_unique<quildor::TIcmp_Echo_Client>()),
-      Clock(std::make_unique<quildor::TSteady_Clock>()), Ctx(ctx)
+    : TWindow_Base(ctx, parent), Ping(std::make_unique<quildor::TIcmp_Echo_Client>()),
+      Clock(std::make_unique<quildor::TSteady_Clock>())
 {
     setObjectName("FBoot");
     FormCreate();
@@ -135,13 +135,6 @@ void TFBoot::Set_Lang()
     Btn_Update->setToolTip(Txt(1035));
 }
 
-void TFBoot::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFBoot::FormShow()
 {
     Set_Lang();
@@ -212,15 +205,9 @@ bool TFBoot::Compile_XML_Parameter()
         quildor::Find_Beside_Exe_Then_Workspace(s, std::string("MASTER/") + quildor::Firmware_File_Name)
             .parent_path());
     job.Folder_Project = s.Folder_Project;
-    try {
-        // Beside the program, unless that is an installed folder the user
-        // cannot write: then in the workspace.
-        quildor::Compile_XML_Parameter(s.Folder_Workspace, job);
-    } catch (const quildor::QuildorError& e) {
-        Show_Error_Box(this, QString::fromStdString(e.what()));
-        return false;
-    }
-    return true;
+    // Beside the program, unless that is an installed folder the user cannot
+    // write: then in the workspace.
+    return Guard([&] { quildor::Compile_XML_Parameter(s.Folder_Workspace, job); });
 }
 
 void TFBoot::Btn_UpdateClick()

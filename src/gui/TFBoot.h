@@ -7,7 +7,7 @@
 #include "update/EchoClient.h"
 #include "update/Send_Ping.h"
 
-#include <QDialog>
+#include "WindowBase.h"
 
 #include <array>
 #include <memory>
@@ -21,13 +21,13 @@ class QLineEdit;
 class QPushButton;
 class TTitleBand;
 
-class TFBoot : public QDialog {
+class TFBoot : public TWindow_Base {
     Q_OBJECT
 public:
     explicit TFBoot(TApp_Context& ctx, QWidget* parent = nullptr);
     ~TFBoot() override;
 
-    void Set_Lang();
+    void Set_Lang() override;
 
     // How the update runs; the main window sets 1 (over Ethernet) before opening.
     int Form_Type = 0;
@@ -43,13 +43,12 @@ public:
     QString Host_Text() const;
 
     // Handlers, connected in the constructor.
-    void FormShow();
+    void FormShow() override;
     bool Send_Ping();
     void Btn_UpdateClick();
     void Btn_CancelClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -58,7 +57,6 @@ private:
     bool Compile_XML_Parameter();
     QString Txt(int index) const;
 
-    TApp_Context& Ctx;
     bool FChecking = false;
 
     TTitleBand* P_Title = nullptr;

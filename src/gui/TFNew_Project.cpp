@@ -12,14 +12,14 @@
 #include <QPushButton>
 
 TFNew_Project::TFNew_Project(TApp_Context& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ctx(context)
+    : TWindow_Base(context, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("FNew_Project"));
     setFixedSize(420, 184);
     Apply_App_Look(this);
 
     Band = new TTitleBand(this);
-    Band->Set_Code(QString::fromStdString(ctx.State.Software_Code));
+    Band->Set_Code(QString::fromStdString(Ctx.State.Software_Code));
 
     L_New_Proj = new QLabel(this);
     L_New_Proj->setObjectName(QStringLiteral("L_New_Proj"));
@@ -51,21 +51,15 @@ TFNew_Project::TFNew_Project(TApp_Context& context, QWidget* parent)
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(Lang_Text(ctx, 100));
-    Band->Set_Desc(Lang_Text(ctx, 101));
-    L_New_Proj->setText(Lang_Text(ctx, 102));
+    setWindowTitle(Text(100));
+    Band->Set_Desc(Text(101));
+    L_New_Proj->setText(Text(102));
     L_New_Proj->adjustSize();
-    Btn_OK->setText(Lang_Text(ctx, 103));
-    Btn_Cancel->setText(Lang_Text(ctx, 104));
-    E_New_Proj->setToolTip(Lang_Text(ctx, 108));
-    Btn_OK->setToolTip(Lang_Text(ctx, 109));
-    Btn_Cancel->setToolTip(Lang_Text(ctx, 110));
-}
-
-void TFNew_Project::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
+    Btn_OK->setText(Text(103));
+    Btn_Cancel->setText(Text(104));
+    E_New_Proj->setToolTip(Text(108));
+    Btn_OK->setToolTip(Text(109));
+    Btn_Cancel->setToolTip(Text(110));
 }
 
 void TFNew_Project::FormShow()
@@ -82,9 +76,9 @@ void TFNew_Project::E_New_ProjKeyPress()
 void TFNew_Project::Btn_OKClick()
 {
     // The name exactly as typed: no trimming, no filter of our own.
-    const auto result = quildor::Create_Project(ctx.State, E_New_Proj->text().toStdString());
+    const auto result = quildor::Create_Project(Ctx.State, E_New_Proj->text().toStdString());
     if (result != quildor::TCreate_Project_Result::Ok) {
-        Show_Message(this, MsgKind::Error, Lang_Text(ctx, quildor::Create_Project_Message(result)));
+        Show_Message(this, MsgKind::Error, Text(quildor::Create_Project_Message(result)));
         return; // the dialog stays open for another name
     }
     accept();

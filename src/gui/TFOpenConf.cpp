@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFOpenConf::TFOpenConf(TApp_Context& context, QWidget* parent) : QDialog(parent), ctx(context)
+TFOpenConf::TFOpenConf(TApp_Context& context, QWidget* parent) : TWindow_Base(context, parent)
 {
     setObjectName(QStringLiteral("FOpenConf"));
     Apply_App_Look(this);
@@ -20,7 +20,7 @@ TFOpenConf::TFOpenConf(TApp_Context& context, QWidget* parent) : QDialog(parent)
     setMinimumSize(300, 240);
 
     Band = new TTitleBand(this);
-    Band->Set_Code(QString::fromStdString(ctx.State.Software_Code));
+    Band->Set_Code(QString::fromStdString(Ctx.State.Software_Code));
 
     L_ListBox1 = new QLabel(this);
     L_ListBox1->setObjectName(QStringLiteral("L_ListBox1"));
@@ -60,25 +60,19 @@ TFOpenConf::TFOpenConf(TApp_Context& context, QWidget* parent) : QDialog(parent)
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(Lang_Text(ctx, 200));
-    Band->Set_Desc(Lang_Text(ctx, 201));
-    L_ListBox1->setText(Lang_Text(ctx, 202));
-    Btn_OK->setText(Lang_Text(ctx, 203));
-    Btn_Cancel->setText(Lang_Text(ctx, 204));
-    ListBox1->setToolTip(Lang_Text(ctx, 205));
-    Btn_OK->setToolTip(Lang_Text(ctx, 206));
-    Btn_Cancel->setToolTip(Lang_Text(ctx, 207));
-}
-
-void TFOpenConf::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
+    setWindowTitle(Text(200));
+    Band->Set_Desc(Text(201));
+    L_ListBox1->setText(Text(202));
+    Btn_OK->setText(Text(203));
+    Btn_Cancel->setText(Text(204));
+    ListBox1->setToolTip(Text(205));
+    Btn_OK->setToolTip(Text(206));
+    Btn_Cancel->setToolTip(Text(207));
 }
 
 void TFOpenConf::Load_Existing_Configuration()
 {
-    FList = quildor::Load_Existing_Configuration(ctx.State.Folder_Projects);
+    FList = quildor::Load_Existing_Configuration(Ctx.State.Folder_Projects);
 }
 
 void TFOpenConf::FormShow()
@@ -93,7 +87,7 @@ void TFOpenConf::FormShow()
 
 void TFOpenConf::Search_Open_Conf()
 {
-    const int row = quildor::Search_Open_Conf(FList, quildor::Active_Project_Name(ctx.State));
+    const int row = quildor::Search_Open_Conf(FList, quildor::Active_Project_Name(Ctx.State));
     if (row < 0) {
         Name_Conf.clear();
         return;

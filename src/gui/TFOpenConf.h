@@ -3,9 +3,7 @@
 // Open Configuration: lists the project folders and returns the chosen name
 // in Name_Conf.
 
-#include "AppContext.h"
-
-#include <QDialog>
+#include "WindowBase.h"
 #include <string>
 #include <vector>
 
@@ -14,12 +12,12 @@ class QListWidget;
 class QPushButton;
 class TTitleBand;
 
-class TFOpenConf : public QDialog {
+class TFOpenConf : public TWindow_Base {
     Q_OBJECT
 public:
     explicit TFOpenConf(TApp_Context& ctx, QWidget* parent = nullptr);
 
-    void Set_Lang();
+    void Set_Lang() override;
 
     // The name chosen in the list, read by the caller after OK; empty when
     // the list is empty.
@@ -29,14 +27,11 @@ public slots:
     void ListBox1Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     void Load_Existing_Configuration();
     void Search_Open_Conf();
 
-    TApp_Context& ctx;
     std::vector<std::string> FList;
     TTitleBand* Band;
     QLabel* L_ListBox1;

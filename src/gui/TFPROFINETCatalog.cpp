@@ -84,7 +84,7 @@ bool Show_Matching_Groups(QTreeWidgetItem* item, bool filtering)
 
 } // namespace
 
-TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : QDialog(parent), FCtx(ctx)
+TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : TWindow_Base(ctx, parent)
 {
     setObjectName("TFPROFINETCatalog");
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -167,14 +167,9 @@ TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : QDial
 
 TFPROFINETCatalog::~TFPROFINETCatalog() = default;
 
-QString TFPROFINETCatalog::Text(int index) const
-{
-    return QString::fromStdString(FCtx.Lang[index]);
-}
-
 void TFPROFINETCatalog::FormCreate()
 {
-    P_Title->Set_Code(QString::fromStdString(FCtx.State.Software_Code));
+    P_Title->Set_Code(QString::fromStdString(Ctx.State.Software_Code));
     resize(800, 500);
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -201,13 +196,6 @@ void TFPROFINETCatalog::Set_Lang()
         Fill_Problems();
 }
 
-void TFPROFINETCatalog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFPROFINETCatalog::FormShow()
 {
     Selected_GSDML = nullptr;
@@ -223,10 +211,10 @@ void TFPROFINETCatalog::FormShow()
 void TFPROFINETCatalog::Show_Catalog()
 {
     TW_Catalog->clear();
-    if (FCtx.Catalog) {
+    if (Ctx.Catalog) {
         Tree_Builder builder(TW_Catalog, style()->standardIcon(QStyle::SP_DirIcon),
                              style()->standardIcon(QStyle::SP_ComputerIcon));
-        quildor::Build_Catalog_Tree(*FCtx.Catalog, builder);
+        quildor::Build_Catalog_Tree(*Ctx.Catalog, builder);
     }
     E_SearchChange();
     Fill_Problems();
@@ -234,7 +222,7 @@ void TFPROFINETCatalog::Show_Catalog()
 
 void TFPROFINETCatalog::E_SearchChange()
 {
-    if (!FCtx.Catalog)
+    if (!Ctx.Catalog)
         return;
     const std::string filter = E_Search->text().toStdString();
     const bool filtering = !quildor::Trim_View(filter).empty();
@@ -243,7 +231,7 @@ void TFPROFINETCatalog::E_SearchChange()
             if (node->Node)
                 Item(node->Node)->setHidden(!quildor::Cat_Node_Matches(*node, entry.File_Name(), filter));
     };
-    for (const auto& main : FCtx.Catalog->MainFamily_list)
+    for (const auto& main : Ctx.Catalog->MainFamily_list)
         for (const auto& vendor : main->Vendor_List)
             for (const auto& family : vendor->ProductFamily_List)
                 for (const auto& entry : family->GSDML_List) {
@@ -269,8 +257,8 @@ void TFPROFINETCatalog::E_SearchChange()
 void TFPROFINETCatalog::Fill_Problems()
 {
     LB_Problems->clear();
-    if (FCtx.Catalog) {
-        for (const quildor::TCat_Problem& p : FCtx.Catalog->Problem_List) {
+    if (Ctx.Catalog) {
+        for (const quildor::TCat_Problem& p : Ctx.Catalog->Problem_List) {
             int reason = 1315;
             switch (p.Kind) {
             case quildor::TCat_Problem_Kind::Read_Only:
@@ -313,9 +301,9 @@ void TFPROFINETCatalog::TW_CatalogClick()
     Selected_Device.clear();
     Selected_CategoryRef.clear();
     QTreeWidgetItem* item = TW_Catalog->currentItem();
-    if (!item || !FCtx.Catalog || item->data(0, Image_Role).toInt() != Image_Device)
+    if (!item || !Ctx.Catalog || item->data(0, Image_Role).toInt() != Image_Device)
         return;
-    const quildor::TCat_Selection found = quildor::Find_Cat_Node(*FCtx.Catalog, item);
+    const quildor::TCat_Selection found = quildor::Find_Cat_Node(*Ctx.Catalog, item);
     if (!found.Node)
         return;
     Selected_GSDML = found.Entry->GSDML.get();
@@ -327,7 +315,7 @@ void TFPROFINETCatalog::TW_CatalogClick()
 void TFPROFINETCatalog::Btn_AddDeviceClick()
 {
     namespace fs = std::filesystem;
-    if (!FCtx.Catalog)
+    if (!Ctx.Catalog)
         return;
     const QString chosen =
         Get_Open_File_Name(this, Text(1306), QString(), "GSDML File (*.xml);;All File (*)");
@@ -347,7 +335,7 @@ void TFPROFINETCatalog::Btn_AddDeviceClick()
                 return;
             }
         }
-        const fs::path target = fs::path(FCtx.State.Folder_Catalog) / source.filename();
+        const fs::path target = fs::path(Ctx.State.Folder_Catalog) / source.filename();
         std::error_code ec;
         if (fs::exists(target, ec) &&
             Show_Message(this, MsgKind::Error_Question,
@@ -364,10 +352,10 @@ void TFPROFINETCatalog::Btn_AddDeviceClick()
 
         auto doc = std::make_unique<quildor::TGSDML>();
         if (doc->Decode_GSDML(quildor::Path_Text(target.parent_path()) + "/", name) &&
-            FCtx.Catalog->Insert_in_Catalog(std::move(doc))) {
+            Ctx.Catalog->Insert_in_Catalog(std::move(doc))) {
             // The file is loaded now; a reason kept from the start-up pass
             // would say otherwise.
-            std::erase_if(FCtx.Catalog->Problem_List,
+            std::erase_if(Ctx.Catalog->Problem_List,
                           [&name](const quildor::TCat_Problem& p) { return p.File_Name == name; });
         }
     } catch (const std::exception& e) {

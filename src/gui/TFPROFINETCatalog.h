@@ -6,7 +6,7 @@
 // catalog folder. A search field filters the leaves, and a problems list
 // names every catalog file that could not be loaded.
 
-#include <QDialog>
+#include "WindowBase.h"
 #include <string>
 
 struct TApp_Context;
@@ -22,13 +22,13 @@ namespace quildor {
 class TGSDML;
 }
 
-class TFPROFINETCatalog : public QDialog {
+class TFPROFINETCatalog : public TWindow_Base {
     Q_OBJECT
 public:
     explicit TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent = nullptr);
     ~TFPROFINETCatalog() override;
 
-    void Set_Lang();
+    void Set_Lang() override;
     // Rebuilds the tree from the catalog (and the problems list).
     void Show_Catalog();
 
@@ -39,20 +39,15 @@ public:
     std::string Selected_CategoryRef;
 
     // Handlers.
-    void FormShow();
+    void FormShow() override;
     void TW_CatalogClick();
     void Btn_AddDeviceClick();
     void E_SearchChange();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void FormCreate();
     void Fill_Problems();
-    QString Text(int index) const;
-
-    TApp_Context& FCtx;
 
     TTitleBand* P_Title = nullptr;
     QLabel* L_SW_Code = nullptr;

@@ -28,7 +28,7 @@ constexpr int Part_Step = 52; // edit plus its "." label
 constexpr int Row_H = 22;
 } // namespace
 
-TFParGen::TFParGen(TApp_Context& ctx, QWidget* parent) : QDialog(parent), Ctx(ctx)
+TFParGen::TFParGen(TApp_Context& ctx, QWidget* parent) : TWindow_Base(ctx, parent)
 {
     setObjectName("FParGen");
     FormCreate();
@@ -335,24 +335,13 @@ void TFParGen::Set_Params(const quildor::TParGen& p)
     }
 }
 
-void TFParGen::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFParGen::FormShow()
 {
     quildor::TParGen p;
-    try {
-        p = quildor::Read_ParGen(Ctx.State.File_ParGen);
-    } catch (const quildor::QuildorError& e) {
-        // A file that cannot be parsed shows the defaults, never the values
-        // of the previous opening (which may belong to another project).
-        Show_Error_Box(this, QString::fromStdString(e.what()));
+    // A file that cannot be parsed shows the defaults, never the values of
+    // the previous opening (which may belong to another project).
+    if (!Guard([&] { p = quildor::Read_ParGen(Ctx.State.File_ParGen); }))
         p = quildor::TParGen{};
-    }
     Set_Params(p);
     Is_Change = false;
     Move_GroupBoxs();
@@ -444,12 +433,8 @@ void TFParGen::Btn_OKClick()
         Show_Message(this, MsgKind::Error, Txt(*failed));
         return;
     }
-    try {
-        quildor::Write_ParGen(Ctx.State.File_ParGen, p, Ctx.State.Current_Version);
-    } catch (const quildor::QuildorError& e) {
-        Show_Error_Box(this, QString::fromStdString(e.what()));
+    if (!Guard([&] { quildor::Write_ParGen(Ctx.State.File_ParGen, p, Ctx.State.Current_Version); }))
         return;
-    }
     Is_Change = false;
     accept();
 }

@@ -6,7 +6,7 @@
 
 #include "comm/UParGen.h"
 
-#include <QDialog>
+#include "WindowBase.h"
 
 #include <array>
 #include <map>
@@ -21,12 +21,12 @@ class QLineEdit;
 class QPushButton;
 class TTitleBand;
 
-class TFParGen : public QDialog {
+class TFParGen : public TWindow_Base {
     Q_OBJECT
 public:
     explicit TFParGen(TApp_Context& ctx, QWidget* parent = nullptr);
 
-    void Set_Lang();
+    void Set_Lang() override;
 
     // True when a field was changed since the last load.
     bool Is_Change = false;
@@ -36,7 +36,7 @@ public:
     void Set_Params(const quildor::TParGen& p);
 
     // Handlers, connected in the constructor.
-    void FormShow();
+    void FormShow() override;
     void Move_GroupBoxs();
     void On_Change();
     void On_Click(QCheckBox* Sender);
@@ -48,7 +48,6 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -66,8 +65,6 @@ private:
     QLineEdit* Add_Edit(QWidget* parent, const char* name, int x, int y, int w, int max_length = 0);
     std::array<QLineEdit*, 4> Add_Address_Row(QWidget* parent, const char* prefix, int y);
     QCheckBox* Add_Check(QWidget* parent, const char* name, int x, int y, int w);
-
-    TApp_Context& Ctx;
 
     TTitleBand* P_Title = nullptr;
     CategoryPanelGroup* CPG = nullptr;

@@ -5,6 +5,7 @@
 #include "TFAbout.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
+#include "WindowBase.h"
 
 #include "common/Errors.h"
 #include "image/USaveBincc.h"
@@ -15,6 +16,7 @@
 
 #include "TFBoot.h"
 #include "TFPROFINETCatalog.h"
+#include "TFPROFINET_Network_Access.h"
 #include "TFParGen.h"
 #include "TFSoftOptions.h"
 #include "TPROFINETCatLoad.h"
@@ -235,6 +237,7 @@ void TFQuildoreFirmWare::Set_Lang()
     Btn_Prm_Gen->setToolTip(text(24));
     Btn_PROFINET_Master_Access->setToolTip(text(25));
     Btn_CreateBin->setToolTip(text(26));
+    Update_Accessible_Names(this);
     Write_Status_Line();
 }
 
@@ -254,20 +257,8 @@ void TFQuildoreFirmWare::Write_Status_Line()
 void TFQuildoreFirmWare::Change_Language()
 {
     Set_Lang();
-    if (ctx.Windows.New_Project != nullptr)
-        ctx.Windows.New_Project->Set_Lang();
-    if (ctx.Windows.OpenConf != nullptr)
-        ctx.Windows.OpenConf->Set_Lang();
-    if (ctx.Windows.SoftOptions != nullptr)
-        ctx.Windows.SoftOptions->Set_Lang();
-    if (ctx.Windows.Boot != nullptr)
-        ctx.Windows.Boot->Set_Lang();
-    if (ctx.Windows.ParGen != nullptr)
-        ctx.Windows.ParGen->Set_Lang();
-    if (ctx.Windows.Catalog != nullptr)
-        ctx.Windows.Catalog->Set_Lang();
-    // The PROFINET network and module definition windows follow here once
-    // they are built.
+    // Every other window listens, in the order the windows were created.
+    emit ctx.Events->Language_Changed();
 }
 
 void TFQuildoreFirmWare::Save_Setting()
@@ -327,9 +318,10 @@ void TFQuildoreFirmWare::Btn_Click()
             ctx.Windows.ParGen->exec();
     } else if (s == Btn_PROFINET_Master_Access) {
         // While the loader fills the catalog nothing may read it.
-        if (Loading_Visible())
+        if (!ctx.Catalog_Ready)
             Show_Message(this, MsgKind::Information, Lang_Text(ctx, 27));
-        // The PROFINET network window opens here once it is built.
+        else if (ctx.Windows.Network_Access != nullptr)
+            ctx.Windows.Network_Access->exec();
     } else if (s == Btn_CreateBin) {
         Update_Device();
     }
@@ -337,13 +329,9 @@ void TFQuildoreFirmWare::Btn_Click()
 
 void TFQuildoreFirmWare::Update_Device()
 {
-    try {
-        if (Compile_Hook && !Compile_Hook())
-            return;
-    } catch (const std::exception& e) {
-        Show_Error_Box(this, QString::fromStdString(e.what()));
+    bool compiled = false;
+    if (!Guarded(this, [&] { compiled = !Compile_Hook || Compile_Hook(); }) || !compiled)
         return;
-    }
     if (ctx.Windows.Boot != nullptr) {
         ctx.Windows.Boot->Form_Type = 1; // update over Ethernet
         ctx.Windows.Boot->exec();
@@ -437,6 +425,7 @@ bool TFQuildoreFirmWare::Loading_Visible() const
 
 void TFQuildoreFirmWare::Show_Loading()
 {
+    ctx.Catalog_Ready = false;
     ILoadCat->show();
     LLoadCat->show();
     FLoadMovie->start();
@@ -444,6 +433,7 @@ void TFQuildoreFirmWare::Show_Loading()
 
 void TFQuildoreFirmWare::Hide_Loading()
 {
+    ctx.Catalog_Ready = true;
     ILoadCat->hide();
     LLoadCat->hide();
     FLoadMovie->stop();

@@ -58,7 +58,7 @@ QPixmap Transparent_Flag(const QImage& image)
 
 } // namespace
 
-TFSoftOptions::TFSoftOptions(TApp_Context& ctx, QWidget* parent) : QDialog(parent), Ctx(ctx)
+TFSoftOptions::TFSoftOptions(TApp_Context& ctx, QWidget* parent) : TWindow_Base(ctx, parent)
 {
     setObjectName(QStringLiteral("FSoftOptions"));
     setModal(true);
@@ -247,13 +247,6 @@ void TFSoftOptions::Write_Check_Result()
         LL_Check_Update->setText(Txt(315));
         break;
     }
-}
-
-void TFSoftOptions::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFSoftOptions::FormShow()

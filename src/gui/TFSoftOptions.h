@@ -4,7 +4,7 @@
 // files present; the internet connection and the new-version check; two
 // table options that are stored but read by no window.
 
-#include <QDialog>
+#include "WindowBase.h"
 
 #include <array>
 #include <string>
@@ -18,14 +18,14 @@ class QTabWidget;
 class QWidget;
 class TTitleBand;
 
-class TFSoftOptions : public QDialog {
+class TFSoftOptions : public TWindow_Base {
     Q_OBJECT
 public:
     explicit TFSoftOptions(TApp_Context& ctx, QWidget* parent = nullptr);
 
     // Writes every text of the dialog from the text table; the selected-language
     // line and the page line are composed again from the dialog's state.
-    void Set_Lang();
+    void Set_Lang() override;
 
     // The new-version query (blocks until it ends); true when the maker's
     // server names a version newer than ours. Also run by the main window's timer.
@@ -50,11 +50,10 @@ public:
     void Btn_CancelClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void Write_Sel_Lang();
     void Write_Page_Line();
     void Write_Check_Result();
@@ -62,8 +61,6 @@ private:
     void Set_Main_Timer(bool enabled);
     void Change_Language_Everywhere();
     QString Txt(int index) const;
-
-    TApp_Context& Ctx;
 
     std::vector<std::string> SL_Languages; // file names "<language>.lng", sorted
     int Show_Page = 1;

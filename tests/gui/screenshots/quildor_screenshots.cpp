@@ -15,6 +15,8 @@
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
 #include "TFPROFINETCatalog.h"
+#include "TFPROFINET_Modules_Def.h"
+#include "TFPROFINET_Network_Access.h"
 #include "TFParGen.h"
 #include "TFQuildoreFirmWare.h"
 #include "TFSoftOptions.h"
@@ -53,6 +55,8 @@ std::vector<TShot> Shots(TApp_Context& ctx)
         {"2-new-configuration", [&w] { return static_cast<QWidget*>(w.New_Project); }},
         {"3-open-configuration", [&w] { return static_cast<QWidget*>(w.OpenConf); }},
         {"4-set-communication", [&w] { return static_cast<QWidget*>(w.ParGen); }},
+        // Step 3's network window (w.Network_Access) and module definition
+        // window (w.Modules_Def) get their lines here once they are built.
         {"5-device-catalog", [&w] { return static_cast<QWidget*>(w.Catalog); },
          [](QWidget* catalog) {
              for (QTreeWidget* tree : catalog->findChildren<QTreeWidget*>())
@@ -123,6 +127,8 @@ int main(int argc, char* argv[])
     ctx.Windows.Boot = new TFBoot(ctx, &main);
     ctx.Windows.ParGen = new TFParGen(ctx, &main);
     ctx.Windows.Catalog = new TFPROFINETCatalog(ctx, &main);
+    ctx.Windows.Network_Access = new TFPROFINET_Network_Access(ctx, &main);
+    ctx.Windows.Modules_Def = new TFPROFINET_Modules_Def(ctx, &main);
 
     main.show();
     if (!Wait_For_Catalog(main)) {
