@@ -2,39 +2,95 @@
 // bin/bank2.bin exactly as Step 4 of the configurator does, for build
 // servers and for keeping images under version control. With --list it
 // prints the compiled image in readable form and writes nothing.
+//
+// What the compile did other than the project asks (devices left out,
+// defaults for missing files, values not written as given) is printed on
+// standard error; with --strict any of it is an error.
+//
+// Exit status: 0 done, 1 error, 2 usage, 3 --strict found diagnostics.
 
 #include "common/Errors.h"
 #include "common/UComon.h"
 #include "image/USaveBincc.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
+constexpr int Exit_Strict = 3;
+
 int Usage()
 {
-    std::fputs("usage: quildor-compile PROJECT_FOLDER\n"
-               "       quildor-compile --list PROJECT_FOLDER\n"
+    std::fputs("usage: quildor-compile [--strict] PROJECT_FOLDER\n"
+               "       quildor-compile [--strict] --list PROJECT_FOLDER\n"
                "Compiles the project's ParGen.xml, PROFINET_Master_Network.xml and GSDML copies into\n"
-               "PROJECT_FOLDER/bin/bank1.bin and bank2.bin. --list prints the image instead of writing it.\n",
+               "PROJECT_FOLDER/bin/bank1.bin and bank2.bin. --list prints the image instead of writing it.\n"
+               "Devices left out, defaults used and values not written as given are printed on standard\n"
+               "error; --strict makes any of them an error (exit status 3, nothing written).\n",
                stderr);
     return 2;
+}
+
+// Texts from project files may hold control characters; they are shown
+// escaped so they cannot drive the terminal.
+std::string Printable(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Why `folder` cannot be compiled, or an empty text when it is a folder.
+std::string Folder_Problem(const std::string& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return errno == ENOENT ? "does not exist" : std::string("cannot be opened: ") + std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return {};
+    if (S_ISREG(st.st_mode))
+        return "is a file, not a project folder";
+    if (S_ISFIFO(st.st_mode))
+        return "is a FIFO, not a project folder";
+    return "is not a project folder";
+}
+
+// Standard output that could not be written (a full disk, a closed pipe)
+// must not look like success.
+bool Stdout_Ok()
+{
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bool list = false;
+    bool list = false, strict = false;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--list")
             list = true;
+        else if (arg == "--strict")
+            strict = true;
         else if (arg == "-h" || arg == "--help" || !folder.empty() || (arg.size() > 1 && arg[0] == '-'))
             return Usage();
         else
@@ -43,22 +99,38 @@ int main(int argc, char** argv)
     if (folder.empty())
         return Usage();
     try {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(folder, ec))
-            throw quildor::QuildorError("The project folder \"" + folder + "\" does not exist.");
+        if (const std::string problem = Folder_Problem(folder); !problem.empty())
+            throw quildor::QuildorError("The project folder \"" + folder + "\" " + problem + ".");
         const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_Project(folder));
+        for (const auto& d : image.Diagnostics)
+            std::fprintf(stderr, "quildor-compile: %s: %s\n", strict ? "error" : "warning",
+                         Printable(d.Text).c_str());
+        if (strict && !image.Diagnostics.empty()) {
+            std::fprintf(stderr, "quildor-compile: --strict: %zu diagnostic%s, nothing written\n",
+                         image.Diagnostics.size(), image.Diagnostics.size() == 1 ? "" : "s");
+            return Exit_Strict;
+        }
         if (list) {
             std::fputs(quildor::List_Image(image).c_str(), stdout);
-            return 0;
+        } else {
+            const auto files = quildor::Save_Bin_Files(image, folder);
+            std::printf("Wrote %s (%zu bytes)\n", Printable(quildor::Path_Text(files.Bank1)).c_str(),
+                        image.General_Image.size());
+            std::printf("Wrote %s (%zu bytes, %d PROFINET device%s)\n",
+                        Printable(quildor::Path_Text(files.Bank2)).c_str(), image.Network_Image.size(),
+                        image.Device_Count, image.Device_Count == 1 ? "" : "s");
         }
-        const auto files = quildor::Save_Bin_Files(image, folder);
-        std::printf("Wrote %s (%zu bytes)\n", quildor::Path_Text(files.Bank1).c_str(),
-                    image.General_Image.size());
-        std::printf("Wrote %s (%zu bytes, %d PROFINET device%s)\n", quildor::Path_Text(files.Bank2).c_str(),
-                    image.Network_Image.size(), image.Device_Count, image.Device_Count == 1 ? "" : "s");
+        if (!Stdout_Ok()) {
+            std::fprintf(stderr, "quildor-compile: cannot write to standard output: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
         return 0;
+    } catch (const std::bad_alloc&) {
+        std::fputs("quildor-compile: not enough memory to compile the project\n", stderr);
+        return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "quildor-compile: %s\n", e.what());
+        std::fprintf(stderr, "quildor-compile: %s\n", Printable(e.what()).c_str());
         return 1;
     }
 }

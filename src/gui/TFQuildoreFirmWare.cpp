@@ -3,6 +3,7 @@
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
 #include "TFAbout.h"
+#include "TFCompile_Diagnostics.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
 #include "WindowBase.h"
@@ -96,10 +97,17 @@ TFQuildoreFirmWare::TFQuildoreFirmWare(TApp_Context& context, QWidget* parent)
 // Step 4's compile: both image files of the active project, or an exception
 // whose text the caller shows (a malformed project or GSDML file, a file
 // that cannot be written); the update window must not open then.
+//
+// The image is compiled in memory first. When the compile has diagnostics
+// the engineer sees them before anything is written: going back leaves the
+// bin folder exactly as it was (no new image that the update window did not
+// send), going on writes the pair and opens the update window.
 bool TFQuildoreFirmWare::Compile_Active_Project()
 {
     const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_State(
         ctx.State.Folder_Project, ctx.State.File_ParGen, ctx.State.File_PROFINET_Network));
+    if (!image.Diagnostics.empty() && !TFCompile_Diagnostics::Ask(ctx, image.Diagnostics, this))
+        return false;
     quildor::Save_Bin_Files(image, ctx.State.Folder_Project);
     return true;
 }

@@ -37,7 +37,9 @@ public:
     // Step 4: Compile_Hook, then the update window with Form_Type 1.
     void Update_Device();
     // The default Compile_Hook: compiles the active project and writes
-    // bin/bank1.bin and bin/bank2.bin; throws on any failure.
+    // bin/bank1.bin and bin/bank2.bin; throws on any failure. When the
+    // compile has diagnostics it asks first (TFCompile_Diagnostics) and
+    // returns false, having written nothing, when the engineer goes back.
     bool Compile_Active_Project();
 
     // Starts `NomeSW` with the command-line text `Parameter` and waits until

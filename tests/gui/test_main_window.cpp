@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "TFAbout.h"
 #include "TFBoot.h"
+#include "TFCompile_Diagnostics.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
 #include "TFQuildoreFirmWare.h"
@@ -15,6 +16,7 @@
 #include "lang/ULanguage.h"
 #include "shell/AppState.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +82,31 @@ void When_Shown(QDialog* dialog, std::function<void()> f)
             dialog->reject();
     });
 }
+
+// Answers Step 4's modal windows as they come up: the diagnostics question
+// with Continue or Go Back (noting its lines), the update window by closing
+// it (counting it).
+struct Step4_Answers {
+    Step4_Answers(TFBoot* boot, bool goOn)
+    {
+        QObject::connect(&Poll, &QTimer::timeout, [this, boot, goOn] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<TFCompile_Diagnostics*>(w)) {
+                ++Asked;
+                Lines = d->Lines();
+                d->findChild<QPushButton*>(goOn ? "Btn_Continue" : "Btn_Back")->click();
+            } else if (w != nullptr && w == boot) {
+                ++Boot_Shown;
+                boot->reject();
+            }
+        });
+        Poll.start(5);
+    }
+    QTimer Poll;
+    int Asked = 0;
+    int Boot_Shown = 0;
+    QStringList Lines;
+};
 
 } // namespace
 
@@ -398,13 +425,13 @@ private slots:
             "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>");
         auto* boot = new TFBoot(c.Ctx, c.Main.get());
         c.Ctx.Windows.Boot = boot;
-        int shown = 0;
-        When_Shown(boot, [&] {
-            ++shown;
-            boot->reject();
-        });
+        // The sample has a slot whose module its GSDML file lacks: Step 4
+        // asks first, and goes on when told.
+        Step4_Answers answers(boot, true);
         c.Click("Btn_CreateBin");
-        QCOMPARE(shown, 1);
+        QCOMPARE(answers.Asked, 1);
+        QVERIFY(answers.Lines.join('\n').contains("MOD_GONE"));
+        QCOMPARE(answers.Boot_Shown, 1);
         QVERIFY(Messages.empty());
         for (const char* bank : {"bank1.bin", "bank2.bin"})
             QVERIFY2(quildor::Read_File(projects / "Line1" / "bin" / bank) ==
@@ -415,12 +442,39 @@ private slots:
         fs::remove(projects / "Line1" / "bin" / "bank2.bin");
         quildor::Write_File_Atomic(projects / "Line1" / "ParGen.xml", "<Par_Gen><PROFINET_Master_IP1>1");
         c.Click("Btn_CreateBin");
-        QCOMPARE(shown, 1);
+        QCOMPARE(answers.Boot_Shown, 1);
         QCOMPARE(Messages.size(), size_t(1));
         QCOMPARE(Messages[0].kind, MsgKind::Error);
         QVERIFY(Messages[0].text.contains("ParGen.xml"));
         QVERIFY(!fs::exists(projects / "Line1" / "bin" / "bank1.bin"));
         QVERIFY(!fs::exists(projects / "Line1" / "bin" / "bank2.bin"));
+    }
+
+    // A compile with diagnostics asks before anything is written: going
+    // back writes nothing and opens nothing; going on writes the pair and
+    // opens the update window.
+    void updateDeviceAsksAboutDiagnosticsFirst()
+    {
+        const fs::path project = fs::path(Tmp->path().toStdString()) / "PROJECTS" / "Line1";
+        fs::create_directories(project / "bin"); // no ParGen.xml, no network file
+        Configurator c(
+            Tmp->path(),
+            "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>");
+        auto* boot = new TFBoot(c.Ctx, c.Main.get());
+        c.Ctx.Windows.Boot = boot;
+        for (const bool goOn : {false, true}) {
+            Step4_Answers answers(boot, goOn);
+            c.Click("Btn_CreateBin");
+            QCOMPARE(answers.Asked, 1);
+            QCOMPARE(answers.Lines.size(), 2);
+            QVERIFY(answers.Lines[0].startsWith(c.Lang(35) + ": "));
+            QVERIFY(answers.Lines.join('\n').contains("ParGen.xml"));
+            QCOMPARE(answers.Boot_Shown, goOn ? 1 : 0);
+            QCOMPARE(fs::exists(project / "bin" / "bank1.bin"), goOn);
+            QCOMPARE(fs::exists(project / "bin" / "bank2.bin"), goOn);
+            QVERIFY(!boot->isVisible());
+            QVERIFY(Messages.empty());
+        }
     }
 
     void newVersionTimerAndLinks()

@@ -2,7 +2,6 @@
 
 #include "Errors.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -211,72 +210,6 @@ IP_Bytes_Result IP_To_Bytes(std::string_view text)
             rest = rest.substr(dot + 1);
     }
     return r;
-}
-
-namespace {
-
-// Writes `content` completely to a new temporary file beside `path` and
-// returns its name; throws (leaving nothing behind) when that fails.
-std::filesystem::path Write_Temporary(const std::filesystem::path& path, std::string_view content)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path tmp =
-        path.parent_path() /
-        (path.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        throw QuildorError("Cannot create file \"" + Path_Text(path) + "\": " + std::strerror(errno));
-    const size_t written = content.empty() ? 0 : std::fwrite(content.data(), 1, content.size(), f);
-    bool ok = written == content.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(::fileno(f)) == 0) && ok;
-    const int savedErrno = errno;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        throw QuildorError("Cannot write file \"" + Path_Text(path) + "\": " + std::strerror(savedErrno));
-    }
-    return tmp;
-}
-
-void Replace_With(const std::filesystem::path& tmp, const std::filesystem::path& path)
-{
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        std::remove(tmp.c_str());
-        throw QuildorError("Cannot write file \"" + Path_Text(path) + "\": " + std::strerror(e));
-    }
-}
-
-} // namespace
-
-void Write_File_Atomic(const std::filesystem::path& path, std::string_view content)
-{
-    Replace_With(Write_Temporary(path, content), path);
-}
-
-void Write_Files_Atomic(const std::vector<std::pair<std::filesystem::path, std::string_view>>& files)
-{
-    // Every file is written out before any is replaced, so a full disk never
-    // leaves a new file beside a stale partner.
-    std::vector<std::filesystem::path> temporaries;
-    try {
-        for (const auto& [path, content] : files)
-            temporaries.push_back(Write_Temporary(path, content));
-    } catch (...) {
-        for (const auto& tmp : temporaries)
-            std::remove(tmp.c_str());
-        throw;
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-        try {
-            Replace_With(temporaries[i], files[i].first);
-        } catch (...) {
-            for (size_t k = i + 1; k < temporaries.size(); ++k)
-                std::remove(temporaries[k].c_str());
-            throw;
-        }
-    }
 }
 
 std::optional<std::string> Read_File(const std::filesystem::path& path)

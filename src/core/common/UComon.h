@@ -62,15 +62,22 @@ struct IP_Bytes_Result {
 IP_Bytes_Result IP_To_Bytes(std::string_view text);
 
 // --- files ----------------------------------------------------------------
-// Writes the whole content to a temporary file in the same folder and renames
-// it over `path`, so a crash or a full disk never leaves a half-written file.
-// Throws QuildorError naming the file when anything fails.
+// Writes the whole content to a new temporary file in the same folder
+// (created exclusively under a random name, never through an existing name
+// or link) and renames it over `path`, so a crash or a full disk never leaves
+// a half-written file. Temporaries of `path` that a killed run left behind
+// are removed first. Throws QuildorError naming the file when anything fails.
 void Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
 
-// Several files that belong together (the two image files): all are written
-// to temporary files first and replaced only when every one was written, so
-// a failure leaves either all old files or (barring a failing rename) all new.
+// Several files of one folder that belong together (the two image files):
+// replaced all or none. After any failure the old files are all there and
+// the call throws; a process killed at any point leaves a journal that the
+// next call (or Recover_Files) completes before anything else, so from then
+// on the folder holds either all old or all new files, never a mix.
 void Write_Files_Atomic(const std::vector<std::pair<std::filesystem::path, std::string_view>>& files);
+// Completes what a killed Write_Files_Atomic of the same files left, and
+// removes its temporaries. Throws QuildorError when that fails.
+void Recover_Files(const std::vector<std::filesystem::path>& files);
 
 // Reads a whole file; std::nullopt when it cannot be opened.
 std::optional<std::string> Read_File(const std::filesystem::path& path);

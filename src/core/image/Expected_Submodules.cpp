@@ -14,10 +14,34 @@ void Put_Data_Description(std::vector<uint8_t>& data, uint16_t type, int32_t len
     data.push_back(1);
 }
 
+uint64_t Expected_Submodule_Size(const TSlot_View& slot, const TSlot_Identity& id)
+{
+    uint64_t perApi = 14;
+    for (const TSubslot_View& sub : slot.Subslots)
+        if (sub.Used)
+            perApi += 8 + ((sub.Has_Input() || sub.Has_No_Data()) ? 6 : 0) + (sub.Has_Output() ? 6 : 0);
+    return perApi * id.APIs.size();
+}
+
+// Empty when the description fits its 16-bit length.
+std::string Size_Problem(const TSlot_View& slot, const TSlot_Identity& id)
+{
+    const uint64_t size = Expected_Submodule_Size(slot, id);
+    if (size <= 0xFFFF)
+        return {};
+    return "its expected-submodule description would hold " + std::to_string(size) + " bytes (" +
+           std::to_string(id.APIs.size()) + " APIs times " + std::to_string(slot.Used_Subslot_Count()) +
+           " submodules); the image holds at most 65535.";
+}
+
 } // namespace
 
 TESMB_API_Description Expected_Submodule_Description(const TSlot_View& slot, const TSlot_Identity& id)
 {
+    // Measured before anything is built: a hostile file multiplying APIs by
+    // subslots fails here instead of exhausting memory.
+    if (const std::string problem = Size_Problem(slot, id); !problem.empty())
+        throw QuildorError("Cannot compile the PROFINET network: " + problem);
     TESMB_API_Description d;
     d.NumerofApi = static_cast<uint16_t>(id.APIs.size());
     const int n = slot.Used_Subslot_Count();
@@ -59,16 +83,22 @@ void Build_Expected_Submodules(TDevice_ESMB& esmb, const TDevice_View& dev, cons
         }
         // A slot whose access point or module the document does not know
         // cannot be described; its data placement and IOCR entries stay.
-        if (!id)
+        TWhere where = dev.Where();
+        where.Slot = slot.Position;
+        if (!id) {
+            dev.Note(TCompile_Diagnostic::Kind::Value_Changed, where,
+                     slot.Position == 0 ? "the GSDML copy has no access point named \"" +
+                                              std::string(dev.Device_Name_ID.empty() ? dev.Device_Name
+                                                                                     : dev.Device_Name_ID) +
+                                              "\"; the slot gets no expected-submodule description."
+                                        : "the GSDML copy has no module \"" + std::string(slot.Module_ID) +
+                                              "\"; the slot gets no expected-submodule description.");
             continue;
-        TESMB_API_Description d = Expected_Submodule_Description(slot, *id);
-        if (d.Data.size() > 0xFFFF) {
-            TWhere where = dev.Where();
-            where.Slot = slot.Position;
-            throw QuildorError("Cannot compile the PROFINET network: " + where.Text() +
-                               ": its expected-submodule description would hold more than 65535 bytes.");
         }
-        budget.Add(4 + 4 + d.Data.size());
+        if (const std::string problem = Size_Problem(slot, *id); !problem.empty())
+            throw QuildorError("Cannot compile the PROFINET network: " + where.Text() + ": " + problem);
+        budget.Add(4 + 4 + Expected_Submodule_Size(slot, *id));
+        TESMB_API_Description d = Expected_Submodule_Description(slot, *id);
         esmb.Device_ESMB.push_back(std::move(d));
     }
 }

@@ -1,6 +1,7 @@
 #include "image/USaveBincc.h"
 
 #include "comm/UParGen.h"
+#include "common/Errors.h"
 #include "common/UComon.h"
 #include "image/Image_Util.h"
 
@@ -40,28 +41,62 @@ constexpr Address_Key EIP_IP{"EtherNetIP_IP", go::EIP_IP, {192, 168, 0, 5}};
 constexpr Address_Key EIP_SM{"EtherNetIP_SM", go::EIP_Mask, {255, 255, 255, 0}};
 constexpr Address_Key EIP_GAT{"EtherNetIP_GAT", go::EIP_Gateway, {192, 168, 0, 1}};
 
-int32_t Key_Int(const TParGen_Raw& raw, const std::string& key, int32_t def)
+using Kind = TCompile_Diagnostic::Kind;
+
+// The integer of a key, or its default when the key is missing or not a
+// number; the keys that took their default are collected for one line.
+int32_t Key_Int(const TParGen_Raw& raw, const std::string& key, int32_t def,
+                std::vector<std::string>& defaulted)
 {
     const auto& v = raw[key];
-    return v ? StrToIntDef(*v, def) : def;
+    const auto n = v ? Str_To_Int(*v) : std::nullopt;
+    if (!n)
+        defaulted.push_back(key);
+    return n.value_or(def);
 }
 
-void Read_Address(TGeneral_Section& g, const TParGen_Raw& raw, const Address_Key& k)
+[[noreturn]] void Throw_Key_Range(const std::string& key, int32_t v, const char* range)
 {
+    throw QuildorError("Cannot compile the configuration image: in ParGen.xml, " + key + " is " +
+                       std::to_string(v) + ", which the image cannot hold (it takes " + range + ").");
+}
+
+// Each part goes to one byte: a part outside 0 to 255 would be wrapped into
+// another address, so it is refused, unless the gateway rule replaces the
+// whole address anyway.
+void Read_Address(TGeneral_Section& g, const TParGen_Raw& raw, const Address_Key& k,
+                  std::vector<std::string>& defaulted, bool used = true)
+{
+    std::vector<std::string> unused;
     for (int i = 0; i < 4; ++i) {
-        const int32_t v = Key_Int(raw, k.Prefix + std::to_string(i + 1), k.Default[i]);
+        const std::string key = k.Prefix + std::to_string(i + 1);
+        const int32_t v = Key_Int(raw, key, k.Default[i], used ? defaulted : unused);
+        if (used && (v < 0 || v > 255))
+            Throw_Key_Range(key, v, "0 to 255");
         g.Bytes[k.Offset + static_cast<size_t>(i)] = static_cast<uint8_t>(v);
     }
+}
+
+bool Gateway_Enabled(const TParGen_Raw& raw, const char* enableKey)
+{
+    const auto& en = raw[enableKey];
+    return en && *en == "1";
 }
 
 // A gateway counts only when its enable flag is exactly "1"; otherwise the
 // converter must see "no gateway", which is all ones.
 void Apply_Gateway_Rule(TGeneral_Section& g, const TParGen_Raw& raw, const char* enableKey, size_t offset)
 {
-    const auto& en = raw[enableKey];
-    if (en && *en == "1")
-        return;
-    std::fill_n(g.Bytes.begin() + static_cast<std::ptrdiff_t>(offset), 4, uint8_t{0xFF});
+    if (!Gateway_Enabled(raw, enableKey))
+        std::fill_n(g.Bytes.begin() + static_cast<std::ptrdiff_t>(offset), 4, uint8_t{0xFF});
+}
+
+uint32_t Byte_Count(const TParGen_Raw& raw, const char* key, std::vector<std::string>& defaulted)
+{
+    const int32_t v = Key_Int(raw, key, 496, defaulted);
+    if (v < 0)
+        Throw_Key_Range(key, v, "0 or more");
+    return static_cast<uint32_t>(v);
 }
 
 } // namespace
@@ -79,38 +114,62 @@ void Init_General_Section(TGeneral_Section& g)
     Put_At_LE32(g, go::Fixed_9600_B, 9600);
 }
 
-void Apply_General_Parameters(TGeneral_Section& g, const TParGen_Raw& raw)
+void Apply_General_Parameters(TGeneral_Section& g, const TParGen_Raw& raw, TCompile_Diagnostics* diagnostics)
 {
-    Read_Address(g, raw, Master_IP);
-    Read_Address(g, raw, Master_SM);
-    Read_Address(g, raw, Master_GAT);
+    std::vector<std::string> defaulted;
+    Read_Address(g, raw, Master_IP, defaulted);
+    Read_Address(g, raw, Master_SM, defaulted);
+    Read_Address(g, raw, Master_GAT, defaulted, Gateway_Enabled(raw, "PROFINET_Master_EN_GAT"));
     Apply_Gateway_Rule(g, raw, "PROFINET_Master_EN_GAT", go::Master_Gateway);
 
     // The name as it stands, one byte per character. The field holds 16
     // bytes; a longer hand-edited name is cut to 16 characters rather than
     // running into the bytes after it.
     const auto& nameText = raw["PROFINET_Master_NAME_STA"];
+    if (!nameText)
+        defaulted.push_back("PROFINET_Master_NAME_STA");
     const std::string name = Utf16_Low_Bytes(nameText ? *nameText : std::string("devicename1"));
+    if (name.size() > go::Master_Name_Size)
+        Add_Diagnostic(diagnostics, Kind::Value_Changed, -1,
+                       "In ParGen.xml, PROFINET_Master_NAME_STA has " + std::to_string(name.size()) +
+                           " characters; only the first " + std::to_string(go::Master_Name_Size) +
+                           " are written.");
     auto field = g.Bytes.begin() + go::Master_Name;
     std::fill_n(field, go::Master_Name_Size, uint8_t{0});
     std::copy_n(name.begin(), std::min(name.size(), go::Master_Name_Size), field);
 
-    Read_Address(g, raw, EIP_IP);
-    Read_Address(g, raw, EIP_SM);
-    Read_Address(g, raw, EIP_GAT);
+    Read_Address(g, raw, EIP_IP, defaulted);
+    Read_Address(g, raw, EIP_SM, defaulted);
+    Read_Address(g, raw, EIP_GAT, defaulted, Gateway_Enabled(raw, "EtherNetIP_EN_GAT"));
     Apply_Gateway_Rule(g, raw, "EtherNetIP_EN_GAT", go::EIP_Gateway);
 
-    Put_At_LE32(g, go::EIP_Input_Size, static_cast<uint32_t>(Key_Int(raw, "EtherNetIP_NB_Input", 496)));
-    Put_At_LE32(g, go::EIP_Output_Size, static_cast<uint32_t>(Key_Int(raw, "EtherNetIP_NB_Output", 496)));
+    Put_At_LE32(g, go::EIP_Input_Size, Byte_Count(raw, "EtherNetIP_NB_Input", defaulted));
+    Put_At_LE32(g, go::EIP_Output_Size, Byte_Count(raw, "EtherNetIP_NB_Output", defaulted));
+
+    if (!defaulted.empty()) {
+        std::string keys;
+        for (const std::string& k : defaulted)
+            keys += (keys.empty() ? "" : ", ") + k;
+        Add_Diagnostic(
+            diagnostics, Kind::Default_Used, -1,
+            "In ParGen.xml, these keys are missing or not numbers and take their defaults: " + keys + ".");
+    }
 }
 
-void Read_General_Parameters(TGeneral_Section& g, const std::filesystem::path& fileParGen)
+void Read_General_Parameters(TGeneral_Section& g, const std::filesystem::path& fileParGen,
+                             TCompile_Diagnostics* diagnostics)
 {
     const auto raw = Read_ParGen_Raw(fileParGen);
-    if (raw)
-        Apply_General_Parameters(g, *raw);
-    else
-        Throw_If_Present(fileParGen); // only a missing file keeps the initial values
+    if (raw) {
+        Apply_General_Parameters(g, *raw, diagnostics);
+        return;
+    }
+    Throw_If_Present(fileParGen); // only a missing file keeps the initial values
+    Add_Diagnostic(
+        diagnostics, Kind::Default_Used, -1,
+        "The communication parameters \"" + Path_Text(fileParGen) +
+            "\" are missing; the image holds the built-in defaults (PROFINET Master 192.168.2.205, "
+            "EtherNet/IP 0.0.0.0 with 0 bytes each way).");
 }
 
 uint32_t General_Checksum(const TGeneral_Section& g)

@@ -2,30 +2,42 @@
 // decoded copy of a device's file, and the identity of the slots that
 // expected-submodule descriptions are built for.
 
+#include "common/Errors.h"
 #include "common/UComon.h"
 #include "gsdml/TGSDML.h"
 #include "image/Network_Build.h"
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace quildor {
 
 namespace {
 
-void Add_Distinct(std::vector<uint32_t>& list, uint32_t api)
-{
-    if (std::find(list.begin(), list.end(), api) == list.end())
-        list.push_back(api);
-}
+// Distinct APIs in order of first appearance. A file may list tens of
+// thousands; the ordered set keeps that from costing the square.
+class TAPI_List {
+public:
+    void Add(uint32_t api)
+    {
+        if (FSeen.insert(api).second)
+            FList.push_back(api);
+    }
+    void Add_Virtuals(const TVirtualSubmoduleList* virtuals)
+    {
+        if (!virtuals)
+            return;
+        for (const auto& v : virtuals->VirtualSubmoduleItelList)
+            Add(v->FAPI);
+    }
+    bool Empty() const { return FList.empty(); }
+    std::vector<uint32_t> Take() { return std::move(FList); }
 
-void Add_Virtual_APIs(std::vector<uint32_t>& list, const TVirtualSubmoduleList* virtuals)
-{
-    if (!virtuals)
-        return;
-    for (const auto& v : virtuals->VirtualSubmoduleItelList)
-        Add_Distinct(list, v->FAPI);
-}
+private:
+    std::vector<uint32_t> FList;
+    std::set<uint32_t> FSeen;
+};
 
 } // namespace
 
@@ -56,11 +68,21 @@ std::optional<TSlot_Identity> Access_Point_Identity(const TGSDML& gsdml, const T
     if (!dap)
         return std::nullopt;
     TSlot_Identity id;
-    Add_Virtual_APIs(id.APIs, dap->VirtualSubmoduleList.get());
+    TAPI_List apis;
+    apis.Add_Virtuals(dap->VirtualSubmoduleList.get());
     // Interface and port submodules live in API 0.
     if (dap->SystemDefinedSubmoduleList)
-        Add_Distinct(id.APIs, 0);
-    id.Slot_Number = static_cast<uint16_t>(StrToIntDef(dap->FFixedInSlots, 0));
+        apis.Add(0);
+    id.APIs = apis.Take();
+    const int32_t fixedIn = StrToIntDef(dap->FFixedInSlots, 0);
+    if (fixedIn < 0 || fixedIn > 0xFFFF) {
+        TWhere where = dev.Where();
+        where.Slot = 0;
+        throw QuildorError("Cannot compile the PROFINET network: " + where.Text() +
+                           ": the access point's FixedInSlots in the GSDML copy is " +
+                           std::to_string(fixedIn) + ", which the image cannot hold (it takes 0 to 65535).");
+    }
+    id.Slot_Number = static_cast<uint16_t>(fixedIn);
     id.Module_Ident = dap->FModuleIdentNumber;
     return id;
 }
@@ -71,19 +93,19 @@ std::optional<std::vector<uint32_t>> Module_API_List(const TGSDML& gsdml, const 
     const TModuleItem* module = ap.ModuleList ? ap.ModuleList->Get_ModuleItem(slot.Module_ID) : nullptr;
     if (!module)
         return std::nullopt;
-    std::vector<uint32_t> apis;
-    Add_Virtual_APIs(apis, module->VirtualSubmoduleList.get());
+    TAPI_List apis;
+    apis.Add_Virtuals(module->VirtualSubmoduleList.get());
     if (ap.SubmoduleList && slot.Used_Subslot_Count() > 0) {
         for (const TSubslot_View& sub : slot.Subslots) {
             const auto* entry =
                 ap.SubmoduleList->Get_SubmoduleItem(sub.Node.attribute("Submodule_ID").value());
             if (entry)
-                Add_Distinct(apis, entry->Is_Port() ? 0 : entry->SubmoduleItem->FAPI);
+                apis.Add(entry->Is_Port() ? 0 : entry->SubmoduleItem->FAPI);
         }
     }
-    if (apis.empty())
-        apis.push_back(0);
-    return apis;
+    if (apis.Empty())
+        apis.Add(0);
+    return apis.Take();
 }
 
 } // namespace quildor

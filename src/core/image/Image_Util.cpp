@@ -160,6 +160,49 @@ uint32_t Required_UInt32(pugi::xml_node element, const char* attribute, const TW
     return *v;
 }
 
+void Throw_Range_Error(const TWhere& where, pugi::xml_node element, const char* attribute, int64_t value,
+                       int64_t lo, int64_t hi)
+{
+    throw QuildorError("Cannot compile the PROFINET network: " + where.Text() + ": the attribute \"" +
+                       attribute + "\" of element \"" + element.name() + "\" is " + std::to_string(value) +
+                       ", which the image cannot hold (it takes " + std::to_string(lo) + " to " +
+                       std::to_string(hi) + ").");
+}
+
+std::optional<int64_t> Optional_In_Range(pugi::xml_node element, const char* attribute, const TWhere& where,
+                                         int64_t lo, int64_t hi)
+{
+    const pugi::xml_attribute a = element.attribute(attribute);
+    const auto v = a ? Str_To_Int64(Trim_View(a.value())) : std::nullopt;
+    if (v && (*v < lo || *v > hi))
+        Throw_Range_Error(where, element, attribute, *v, lo, hi);
+    return v;
+}
+
+int64_t Required_In_Range(pugi::xml_node element, const char* attribute, const TWhere& where, int64_t lo,
+                          int64_t hi)
+{
+    const pugi::xml_attribute a = element.attribute(attribute);
+    // Leading blanks only, as Required_Int reads.
+    const auto v = a ? Str_To_Int64(a.value()) : std::nullopt;
+    if (!v)
+        Throw_Attribute_Error(where, element, attribute);
+    if (*v < lo || *v > hi)
+        Throw_Range_Error(where, element, attribute, *v, lo, hi);
+    return *v;
+}
+
+void Add_Diagnostic(TCompile_Diagnostics* list, TCompile_Diagnostic::Kind kind, int device, std::string text)
+{
+    if (!list || list->size() > Max_Diagnostics)
+        return;
+    if (list->size() == Max_Diagnostics) {
+        list->push_back({kind, -1, "Further diagnostics of this compile are left out."});
+        return;
+    }
+    list->push_back({kind, device, std::move(text)});
+}
+
 void Throw_If_Present(const std::filesystem::path& file)
 {
     std::error_code ec;

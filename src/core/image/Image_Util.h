@@ -4,6 +4,8 @@
 // encoding the converter expects, number reading from the network file and
 // the position text of an error.
 
+#include "image/Compile_Diagnostics.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +55,25 @@ struct TWhere {
 int32_t Required_Int(pugi::xml_node element, const char* attribute, const TWhere& where);
 // An unsigned 32-bit attribute the compile cannot do without.
 uint32_t Required_UInt32(pugi::xml_node element, const char* attribute, const TWhere& where);
+
+// A whole number the image holds in a field of limited width: missing or not
+// a number throws like Required_Int; a number outside [lo, hi] throws naming
+// the place, the attribute, the value and the range, since writing it would
+// wrap it into another value.
+int64_t Required_In_Range(pugi::xml_node element, const char* attribute, const TWhere& where, int64_t lo,
+                          int64_t hi);
+// The same for an attribute with a default: std::nullopt when it is missing
+// or not a number; a number outside [lo, hi] throws.
+std::optional<int64_t> Optional_In_Range(pugi::xml_node element, const char* attribute, const TWhere& where,
+                                         int64_t lo, int64_t hi);
+[[noreturn]] void Throw_Range_Error(const TWhere& where, pugi::xml_node element, const char* attribute,
+                                    int64_t value, int64_t lo, int64_t hi);
+
+// Appends one line to the compile's diagnostics (none when `list` is null).
+// A hostile file could produce millions; past Max_Diagnostics one closing
+// line says that more were left out.
+inline constexpr size_t Max_Diagnostics = 500;
+void Add_Diagnostic(TCompile_Diagnostics* list, TCompile_Diagnostic::Kind kind, int device, std::string text);
 
 // Called when a project file reader found no file. Throws QuildorError when
 // the file is there all the same, so it could not be read (locked, no

@@ -31,18 +31,42 @@ void TSize_Budget::Add(uint64_t bytes)
                            "parameter records.");
 }
 
-TDevice_View Read_Device_View(pugi::xml_node device, int number)
+void TDevice_View::Note(TCompile_Diagnostic::Kind kind, const TWhere& where, const std::string& text) const
+{
+    Add_Diagnostic(Diagnostics, kind, Number, where.Text() + ": " + text);
+}
+
+namespace {
+
+// An identification number: unsigned 32 bits; 0 when missing or not a number
+// (older files may lack one), refused when it is a number out of range.
+uint32_t Ident_Number(const TDevice_View& dev, pugi::xml_node element, const char* attribute,
+                      const TWhere& where)
+{
+    const auto v = Optional_In_Range(element, attribute, where, 0, 0xFFFFFFFFLL);
+    if (!v)
+        dev.Note(TCompile_Diagnostic::Kind::Value_Changed, where,
+                 std::string("the attribute \"") + attribute +
+                     "\" is missing or not a number; 0 is written.");
+    return static_cast<uint32_t>(v.value_or(0));
+}
+
+} // namespace
+
+TDevice_View Read_Device_View(pugi::xml_node device, int number, TCompile_Diagnostics* diagnostics)
 {
     TDevice_View dev;
     dev.Number = number;
     dev.Node = device;
+    dev.Diagnostics = diagnostics;
     dev.File_Name = device.attribute("GSDML_FileName").value();
     dev.Device_Name = device.attribute("DeviceName").value();
     dev.Device_Name_ID = device.attribute("DeviceNameID").value();
     dev.Category_Ref = device.attribute("DeviceCategoryRef").value();
     TWhere where = dev.Where();
-    dev.Reduction_Ratio = Required_Int(device, "ReductionRadio", where);
-    dev.Send_Clock = Required_Int(device, "SendClock", where);
+    // Both are 16-bit fields of the IOCRs and halves of the rule's Time_Poll.
+    dev.Reduction_Ratio = static_cast<int32_t>(Required_In_Range(device, "ReductionRadio", where, 0, 0xFFFF));
+    dev.Send_Clock = static_cast<int32_t>(Required_In_Range(device, "SendClock", where, 0, 0xFFFF));
 
     const auto slotNodes = Element_Children(device.child("Slots"));
     dev.Slots.reserve(slotNodes.size());
@@ -54,9 +78,9 @@ TDevice_View Read_Device_View(pugi::xml_node device, int number)
         slot.Used = !Trim_View(slot.Module_ID).empty();
         where.Slot = slot.Position;
         if (slot.Used) {
-            slot.Slot_Number = static_cast<uint16_t>(Required_Int(slot.Node, "SlotNumber", where));
-            slot.Module_Ident =
-                Str_To_UInt32(Trim_View(slot.Node.attribute("ModuleIdentNumber").value())).value_or(0);
+            slot.Slot_Number =
+                static_cast<uint16_t>(Required_In_Range(slot.Node, "SlotNumber", where, 0, 0xFFFF));
+            slot.Module_Ident = Ident_Number(dev, slot.Node, "ModuleIdentNumber", where);
         }
         const auto subNodes = Element_Children(slot.Node.child("Subslots"));
         slot.Subslots.reserve(subNodes.size());
@@ -69,15 +93,30 @@ TDevice_View Read_Device_View(pugi::xml_node device, int number)
             // writes nothing else for a set flag.
             sub.Used = slot.Used && !Trim_View(sub.Node.attribute("Submodule_ID").value()).empty() &&
                        std::string_view(sub.Node.attribute("ParameterizationDisallowed").value()) != "true";
-            sub.LenIN = std::max(0, StrToIntDef(sub.Node.attribute("Submodule_LenIN").value(), 0));
-            sub.LenOUT = std::max(0, StrToIntDef(sub.Node.attribute("Submodule_LenOUT").value(), 0));
+            // The lengths of used subslots reach 16-bit fields (data
+            // descriptions, frame offsets, the rule's totals); a length that
+            // is not a number counts as 0, as before.
+            if (sub.Used) {
+                for (auto [attribute, length] :
+                     {std::pair{"Submodule_LenIN", &sub.LenIN}, std::pair{"Submodule_LenOUT", &sub.LenOUT}}) {
+                    const auto v = Optional_In_Range(sub.Node, attribute, where, 0, 0xFFFF);
+                    if (!v)
+                        dev.Note(TCompile_Diagnostic::Kind::Value_Changed, where,
+                                 std::string("the attribute \"") + attribute +
+                                     "\" is missing or not a number; the length 0 is used.");
+                    *length = static_cast<int32_t>(v.value_or(0));
+                }
+            }
             sub.Flags = (std::string_view(sub.Node.attribute("Status").value()) == "Y" ? 1 : 0) +
                         (std::string_view(sub.Node.attribute("Word_Pos").value()) == "Y" ? 2 : 0);
             if (sub.Used) {
-                sub.Subslot_Number = static_cast<uint16_t>(Required_Int(sub.Node, "SubslotNumber", where));
-                sub.API = Required_UInt32(sub.Node, "API", where);
-                sub.Ident_Number =
-                    Str_To_UInt32(Trim_View(sub.Node.attribute("Submodule_IdentNumber").value())).value_or(0);
+                sub.Subslot_Number =
+                    static_cast<uint16_t>(Required_In_Range(sub.Node, "SubslotNumber", where, 0, 0xFFFF));
+                if (const auto api = Optional_In_Range(sub.Node, "API", where, 0, 0xFFFFFFFFLL))
+                    sub.API = static_cast<uint32_t>(*api);
+                else
+                    Throw_Attribute_Error(where, sub.Node, "API");
+                sub.Ident_Number = Ident_Number(dev, sub.Node, "Submodule_IdentNumber", where);
             }
             slot.Subslots.push_back(sub);
         }
@@ -90,15 +129,28 @@ TDevice_View Read_Device_View(pugi::xml_node device, int number)
 void Build_Device_Rule(TPROFINET_Master_Rule& rule, const TDevice_View& dev, TArea_Offsets& areas,
                        TSize_Budget& budget)
 {
-    const auto ip = IP_To_Bytes(Trim_View(dev.Node.attribute("IPAddress").value()));
+    const std::string_view ipText = Trim_View(dev.Node.attribute("IPAddress").value());
+    const auto ip = IP_To_Bytes(ipText);
+    // A new device has no address until the engineer sets one; an address
+    // with a part that is no byte is a hand-edited file's.
+    if (ip.written && ip.error)
+        throw QuildorError("Cannot compile the PROFINET network: " + dev.Where().Text() +
+                           ": the attribute \"IPAddress\" of element \"Device\" is \"" + std::string(ipText) +
+                           "\", which is not an IPv4 address the image can hold.");
     if (ip.written)
         rule.IP_Address = ip.bytes;
+    else
+        dev.Note(TCompile_Diagnostic::Kind::Value_Changed, dev.Where(),
+                 "the device has no IP address; 0.0.0.0 is written.");
 
     uint32_t lenIn = 0, lenOut = 0;
+    TWhere where = dev.Where();
     for (const TSlot_View& slot : dev.Slots) {
+        where.Slot = slot.Position;
         for (const TSubslot_View& sub : slot.Subslots) {
             if (!sub.Used)
                 continue;
+            where.Subslot = sub.Position;
             // Each block holds the submodule's data with its provider status
             // byte, plus one consumer status byte for the other direction.
             uint32_t in = 1, out = 1;
@@ -117,12 +169,24 @@ void Build_Device_Rule(TPROFINET_Master_Rule& rule, const TDevice_View& dev, TAr
             areas.Out += out;
             lenIn += in;
             lenOut += out;
+            // The rule's totals are 16-bit; beyond them the rule and its
+            // position lists would disagree.
+            if (lenIn > 0xFFFF || lenOut > 0xFFFF)
+                throw QuildorError("Cannot compile the PROFINET network: " + where.Text() +
+                                   ": with this submodule the device's data would take " +
+                                   std::to_string(std::max(lenIn, lenOut)) + " bytes in the converter's " +
+                                   (lenIn > 0xFFFF ? "input" : "output") +
+                                   " area; the image holds at most 65535 per device.");
         }
     }
     rule.PROFINET_Len_In = static_cast<uint16_t>(lenIn);
     rule.PROFINET_Len_Out = static_cast<uint16_t>(lenOut);
 
     const std::string name = Utf16_Low_Bytes(Trim_View(dev.Node.attribute("NameOfStation").value()));
+    if (name.size() > rule.PROFINET_Device_Name.size())
+        dev.Note(TCompile_Diagnostic::Kind::Value_Changed, dev.Where(),
+                 "the name of station has " + std::to_string(name.size()) + " characters; only the first " +
+                     std::to_string(rule.PROFINET_Device_Name.size()) + " are written.");
     rule.PROFINET_Device_Name.fill(0);
     std::copy_n(name.begin(), std::min(name.size(), rule.PROFINET_Device_Name.size()),
                 rule.PROFINET_Device_Name.begin());
@@ -130,8 +194,14 @@ void Build_Device_Rule(TPROFINET_Master_Rule& rule, const TDevice_View& dev, TAr
     rule.Time_Poll =
         static_cast<uint32_t>(dev.Reduction_Ratio) * 65536u + static_cast<uint32_t>(dev.Send_Clock);
     rule.Options = std::string_view(dev.Node.attribute("NewSessionSPI").value()) == "1" ? 1 : 0;
-    rule.LocalIndex =
-        static_cast<uint16_t>(StrToIntDef(dev.Node.attribute("ObjectUUID_LocalIndex").value(), 1));
+    const pugi::xml_attribute localIndex = dev.Node.attribute("ObjectUUID_LocalIndex");
+    const auto index = localIndex ? Str_To_Int(localIndex.value()) : std::nullopt;
+    if (index && (*index < 0 || *index > 0xFFFF))
+        Throw_Range_Error(dev.Where(), dev.Node, "ObjectUUID_LocalIndex", *index, 0, 0xFFFF);
+    if (!index)
+        dev.Note(TCompile_Diagnostic::Kind::Default_Used, dev.Where(),
+                 "the attribute \"ObjectUUID_LocalIndex\" is missing or not a number; 1 is written.");
+    rule.LocalIndex = static_cast<uint16_t>(index.value_or(1));
     rule.spare = 0;
 }
 

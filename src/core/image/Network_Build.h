@@ -60,12 +60,17 @@ struct TDevice_View {
     int32_t Send_Clock = 0;
     int32_t Reduction_Ratio = 0;
     std::vector<TSlot_View> Slots; // every Slot element, by position
+    // Where the builders report what they could not write as given; null:
+    // not reported.
+    TCompile_Diagnostics* Diagnostics = nullptr;
 
     TWhere Where() const;
+    void Note(TCompile_Diagnostic::Kind kind, const TWhere& where, const std::string& text) const;
 };
 
-// Throws QuildorError when a number the compile needs is missing.
-TDevice_View Read_Device_View(pugi::xml_node device, int number);
+// Throws QuildorError when a number the compile needs is missing, or is one
+// its field in the image cannot hold.
+TDevice_View Read_Device_View(pugi::xml_node device, int number, TCompile_Diagnostics* diagnostics = nullptr);
 
 // Keeps the section within the converter's room while it is being built, so
 // a runaway file fails early instead of exhausting memory.
@@ -125,7 +130,9 @@ void Collect_IO_Objects(const TDevice_View& dev, uint32_t api, int32_t& inOffset
 void Build_IOCR_Descriptions(TDevice_IOCR& iocr, const TDevice_View& dev, TSize_Budget& budget);
 
 void Build_Parameter_Records(TDevice_wr_Data& records, const TDevice_View& dev, TSize_Budget& budget);
-// One parameter value into its record's data.
-void Encode_Parameter_Value(std::vector<uint8_t>& data, pugi::xml_node param, const TWhere& where);
+// One parameter value into its record's data. Returns what the engineer
+// should know when the value is not written as given (left out, cut, wrapped
+// to its width), else an empty text.
+std::string Encode_Parameter_Value(std::vector<uint8_t>& data, pugi::xml_node param, const TWhere& where);
 
 } // namespace quildor

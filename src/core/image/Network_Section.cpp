@@ -10,36 +10,91 @@ void Init_Network_Section(TNetwork_Section& n)
     n = TNetwork_Section{};
 }
 
+namespace {
+
+using Kind = TCompile_Diagnostic::Kind;
+
+// The device as the engineer knows it: position, name of station, file.
+std::string Device_Text(pugi::xml_node node, size_t d)
+{
+    return "device " + std::to_string(d) + " (name of station \"" +
+           std::string(Trim_View(node.attribute("NameOfStation").value())) + "\", GSDML file \"" +
+           node.attribute("GSDML_FileName").value() + "\")";
+}
+
+// Why the device's GSDML copy cannot be used, or an empty text when it is a
+// file of that name. On Linux names differ by letter case; a project made
+// where they do not may name its copy in another case.
+std::string Copy_Problem(const std::filesystem::path& folderGsdml, std::string_view fileName)
+{
+    std::error_code ec;
+    const auto copy = folderGsdml / fileName;
+    if (std::filesystem::is_regular_file(copy, ec))
+        return {};
+    if (std::filesystem::exists(copy, ec))
+        return "its GSDML copy is not a file";
+    for (std::filesystem::directory_iterator it(folderGsdml, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (Same_Text(name, fileName))
+            return "its GSDML copy is named \"" + name +
+                   "\" in the project's GSDML folder, in other letter case";
+    }
+    return "its GSDML copy is missing from the project's GSDML folder";
+}
+
+} // namespace
+
 int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network,
-                          const std::filesystem::path& folderGsdml, uint32_t baseAddress)
+                          const std::filesystem::path& folderGsdml, uint32_t baseAddress,
+                          TCompile_Diagnostics* diagnostics)
 {
     Init_Network_Section(n);
     // A file without the root or the Network element is a network without
     // devices, like a missing file.
-    const auto devices = Element_Children(network.child("PROFINET_Master_Network").child("Network"));
+    const pugi::xml_node list = network.child("PROFINET_Master_Network").child("Network");
+    if (!list && network.first_child())
+        Add_Diagnostic(diagnostics, Kind::Default_Used, -1,
+                       "The network file has no PROFINET_Master_Network/Network element; the image holds no "
+                       "devices.");
+    const auto devices = Element_Children(list);
     TSize_Budget budget;
     TArea_Offsets areas;
     int count = 0;
-    // The converter has ten rules; the network window never stores more, and
-    // a hand-edited surplus is ignored.
-    const size_t limit = std::min<size_t>(devices.size(), Max_Network_Devices);
-    for (size_t d = 0; d < limit; ++d) {
+    auto drop = [&](size_t d, const std::string& why) {
+        Add_Diagnostic(diagnostics, Kind::Device_Dropped, static_cast<int>(d),
+                       Device_Text(devices[d], d) + " is left out of the image: " + why + ".");
+    };
+    for (size_t d = 0; d < devices.size(); ++d) {
         const pugi::xml_node node = devices[d];
+        // The converter has ten rules; the network window never stores more.
+        if (d >= Max_Network_Devices) {
+            drop(d, "the converter takes ten devices at most");
+            continue;
+        }
         const std::string_view fileName = node.attribute("GSDML_FileName").value();
         const std::string_view deviceName = node.attribute("DeviceName").value();
         // The copies live in the GSDML folder itself; a name with a folder in
         // it names no copy.
-        if (deviceName.empty() || fileName.empty() || fileName.find('/') != std::string_view::npos)
+        if (deviceName.empty()) {
+            drop(d, "it names no device type (DeviceName is empty)");
             continue;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(folderGsdml / fileName, ec))
+        }
+        if (fileName.empty() || fileName.find('/') != std::string_view::npos) {
+            drop(d, fileName.empty() ? "it names no GSDML file" : "its GSDML file name contains a folder");
             continue;
+        }
+        if (const std::string problem = Copy_Problem(folderGsdml, fileName); !problem.empty()) {
+            drop(d, problem);
+            continue;
+        }
         // A copy that is not well-formed throws and stops the compile.
         const auto gsdml = Decode_Gsdml_Copy(folderGsdml, fileName);
-        if (!gsdml)
+        if (!gsdml) {
+            drop(d, "its GSDML copy does not decode as a GSDML file");
             continue;
+        }
 
-        const TDevice_View dev = Read_Device_View(node, static_cast<int>(d));
+        const TDevice_View dev = Read_Device_View(node, static_cast<int>(d), diagnostics);
         ++count;
         n.Compiled[d] = true;
         Build_Device_Rule(n.Rules[d], dev, areas, budget);
@@ -52,13 +107,18 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
 }
 
 int Build_Network_Section(TNetwork_Section& n, const std::filesystem::path& fileNetwork,
-                          const std::filesystem::path& folderGsdml, uint32_t baseAddress)
+                          const std::filesystem::path& folderGsdml, uint32_t baseAddress,
+                          TCompile_Diagnostics* diagnostics)
 {
     pugi::xml_document doc;
     // A missing file leaves the document empty: a network without devices.
-    if (!Load_Xml_File(doc, fileNetwork))
+    if (!Load_Xml_File(doc, fileNetwork)) {
         Throw_If_Present(fileNetwork);
-    return Build_Network_Section(n, doc, folderGsdml, baseAddress);
+        Add_Diagnostic(diagnostics, Kind::Default_Used, -1,
+                       "The network file \"" + Path_Text(fileNetwork) +
+                           "\" is missing; the image holds no devices.");
+    }
+    return Build_Network_Section(n, doc, folderGsdml, baseAddress, diagnostics);
 }
 
 void Assign_Network_Addresses(TNetwork_Section& n, uint32_t f)

@@ -89,9 +89,11 @@ void Put_Big_Endian(std::vector<uint8_t>& data, int64_t at, uint64_t v, int widt
 }
 
 // Comma-separated byte values from `at` on; items that are not bytes are
-// skipped; writing stops at the first position outside the data.
-void Put_Byte_List(std::vector<uint8_t>& data, int64_t at, std::string_view list)
+// skipped; writing stops at the first position outside the data. Returns
+// whether every item was stored.
+bool Put_Byte_List(std::vector<uint8_t>& data, int64_t at, std::string_view list)
 {
+    bool all = true;
     size_t pos = 0;
     while (pos <= list.size()) {
         size_t comma = list.find(',', pos);
@@ -100,12 +102,15 @@ void Put_Byte_List(std::vector<uint8_t>& data, int64_t at, std::string_view list
         const auto v = Str_To_Int(Trim_View(list.substr(pos, comma - pos)));
         if (v && *v >= 0 && *v <= 255) {
             if (!Fits(data, at, 1))
-                return;
+                return false;
             data[static_cast<size_t>(at)] = static_cast<uint8_t>(*v);
             ++at;
+        } else {
+            all = false;
         }
         pos = comma + 1;
     }
+    return all;
 }
 
 // (2^w - 1) << s and v << s, kept to 8 bits, without shifting past 63.
@@ -116,69 +121,107 @@ uint8_t Shifted_Byte(uint64_t v, int64_t s)
 
 } // namespace
 
-void Encode_Parameter_Value(std::vector<uint8_t>& data, pugi::xml_node param, const TWhere& where)
+std::string Encode_Parameter_Value(std::vector<uint8_t>& data, pugi::xml_node param, const TWhere& where)
 {
-    std::string_view value = Trim_View(param.attribute("Value").value());
+    const std::string_view chosen = Trim_View(param.attribute("Value").value());
+    std::string_view value = chosen;
     if (value.empty())
         value = Trim_View(param.attribute("DefaultValue").value());
     const std::string_view dataType = param.attribute("DataType").value();
     if (value.empty() || dataType.empty())
-        return;
+        return {};
     const Type_Info type = Type_Of(dataType);
-    if (type.Kind == Value_Kind::None)
-        return; // types the converter takes as constant data
+    const std::string shown =
+        "the value \"" + std::string(value) + "\" of data type \"" + std::string(dataType) + "\"";
+    if (type.Kind == Value_Kind::None) {
+        // Types the converter takes as constant data; worth a word only
+        // when the engineer chose something other than the default.
+        if (!chosen.empty() && chosen != Trim_View(param.attribute("DefaultValue").value()))
+            return shown + " is not encoded; the record keeps its constant data there.";
+        return {};
+    }
 
     const int64_t at = Required_Int(param, "ByteOffset", where);
+    const std::string outside = shown + " lies outside the record; nothing is written.";
+    const std::string unreadable = shown + " cannot be read for its type; nothing is written.";
     switch (type.Kind) {
     case Value_Kind::Bit:
     case Value_Kind::Bit_Area: {
         const int64_t shift = Required_Int(param, "BitOffset", where);
         const int64_t width = type.Kind == Value_Kind::Bit ? 1 : Required_Int(param, "BitLength", where);
         const auto v = Str_To_Int64(value);
-        if (!v || shift < 0 || width < 0 || !Fits(data, at, 1))
-            return;
+        if (!v)
+            return unreadable;
+        if (shift < 0 || width < 0 || !Fits(data, at, 1))
+            return outside;
         const uint64_t ones = width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
         const uint8_t mask = Shifted_Byte(ones, shift);
         uint8_t& byte = data[static_cast<size_t>(at)];
+        // Not cut to the field's width, as the converter has always been
+        // given it; said when it spills over.
         byte = static_cast<uint8_t>((byte & ~mask) | Shifted_Byte(static_cast<uint64_t>(*v), shift));
-        return;
+        if (*v < 0 || (width < 64 && static_cast<uint64_t>(*v) > ones) || shift + width > 8)
+            return shown + " is wider than its field of " + std::to_string(width) + " bits at bit " +
+                   std::to_string(shift) + "; it is written as it stands.";
+        return {};
     }
     case Value_Kind::Integer: {
         const auto v = Str_To_Int64(value);
-        if (v && Fits(data, at, type.Width))
-            Put_Big_Endian(data, at, static_cast<uint64_t>(*v), type.Width);
-        return;
+        if (!v)
+            return unreadable;
+        if (!Fits(data, at, type.Width))
+            return outside;
+        Put_Big_Endian(data, at, static_cast<uint64_t>(*v), type.Width);
+        // Two's complement of the width: exact for every signed or unsigned
+        // value of that width, the low bytes of anything else.
+        const int bits = 8 * type.Width;
+        if (bits < 64 && (*v < -(int64_t{1} << (bits - 1)) || *v > (int64_t{1} << bits) - 1))
+            return shown + " does not fit in " + std::to_string(type.Width) + " bytes; only its low " +
+                   std::to_string(type.Width) + " bytes are written.";
+        return {};
     }
     case Value_Kind::Float32: {
         const auto v = Read_Decimal<float>(value);
-        if (!v || !Fits(data, at, 4))
-            return;
+        if (!v)
+            return unreadable;
+        if (!Fits(data, at, 4))
+            return outside;
         uint32_t bits;
         std::memcpy(&bits, &*v, sizeof bits);
         Put_Big_Endian(data, at, bits, 4);
-        return;
+        return {};
     }
     case Value_Kind::Float64: {
         const auto v = Read_Decimal<double>(value);
-        if (!v || !Fits(data, at, 8))
-            return;
+        if (!v)
+            return unreadable;
+        if (!Fits(data, at, 8))
+            return outside;
         uint64_t bits;
         std::memcpy(&bits, &*v, sizeof bits);
         Put_Big_Endian(data, at, bits, 8);
-        return;
+        return {};
     }
     case Value_Kind::Octets:
-        Put_Byte_List(data, at, value);
-        return;
+        if (!Put_Byte_List(data, at, value))
+            return shown +
+                   " is not written whole: items that are not bytes, or that fall outside the record, "
+                   "are left out.";
+        return {};
     case Value_Kind::Text: {
         const std::string bytes = Utf16_Low_Bytes(value);
-        for (size_t i = 0; i < bytes.size() && Fits(data, at + static_cast<int64_t>(i), 1); ++i)
+        size_t i = 0;
+        for (; i < bytes.size() && Fits(data, at + static_cast<int64_t>(i), 1); ++i)
             data[static_cast<size_t>(at) + i] = static_cast<uint8_t>(bytes[i]);
-        return;
+        if (i < bytes.size())
+            return shown + " does not fit inside the record; " + std::to_string(i) + " of its " +
+                   std::to_string(bytes.size()) + " characters are written.";
+        return {};
     }
     case Value_Kind::None:
-        return;
+        break;
     }
+    return {};
 }
 
 void Build_Parameter_Records(TDevice_wr_Data& records, const TDevice_View& dev, TSize_Budget& budget)
@@ -200,25 +243,33 @@ void Build_Parameter_Records(TDevice_wr_Data& records, const TDevice_View& dev, 
                 TData_Prm_Description d;
                 const int32_t len = Required_Int(rec, "Length", where);
                 if (len < 0)
-                    Throw_Attribute_Error(where, rec, "Length");
+                    Throw_Range_Error(where, rec, "Length", len, 0, 0x7FFFFFFF);
                 // Pointer, record header and data must fit before the data
                 // is allocated.
                 budget.Add(4 + 14 + static_cast<uint64_t>(len));
                 d.Len = static_cast<uint32_t>(len);
-                d.API = Str_To_UInt32(Trim_View(sub.Node.attribute("API").value())).value_or(0);
-                d.Slot = static_cast<uint16_t>(Required_Int(slot.Node, "SlotNumber", where));
-                d.Subslot = static_cast<uint16_t>(Required_Int(sub.Node, "SubslotNumber", where));
-                d.Index = static_cast<uint16_t>(Required_Int(rec, "Index", where));
+                d.API = static_cast<uint32_t>(
+                    Optional_In_Range(sub.Node, "API", where, 0, 0xFFFFFFFFLL).value_or(0));
+                d.Slot = static_cast<uint16_t>(Required_In_Range(slot.Node, "SlotNumber", where, 0, 0xFFFF));
+                d.Subslot =
+                    static_cast<uint16_t>(Required_In_Range(sub.Node, "SubslotNumber", where, 0, 0xFFFF));
+                d.Index = static_cast<uint16_t>(Required_In_Range(rec, "Index", where, 0, 0xFFFF));
                 d.Data.assign(d.Len, 0);
 
                 const std::string_view dataConst = Trim_View(rec.attribute("DataConst").value());
-                if (!dataConst.empty())
-                    Put_Byte_List(d.Data, Required_Int(rec, "DataByteOffset", where), dataConst);
+                if (!dataConst.empty() &&
+                    !Put_Byte_List(d.Data, Required_Int(rec, "DataByteOffset", where), dataConst))
+                    dev.Note(TCompile_Diagnostic::Kind::Value_Changed, where,
+                             "the constant data \"" + std::string(dataConst) +
+                                 "\" is not written whole: items that are not bytes, or that fall outside "
+                                 "the record, are left out.");
 
                 const auto paramNodes = Element_Children(rec);
                 for (size_t p = 0; p < paramNodes.size(); ++p) {
                     where.Param = static_cast<int>(p);
-                    Encode_Parameter_Value(d.Data, paramNodes[p], where);
+                    const std::string note = Encode_Parameter_Value(d.Data, paramNodes[p], where);
+                    if (!note.empty())
+                        dev.Note(TCompile_Diagnostic::Kind::Value_Changed, where, note);
                 }
                 records.Device_Data.push_back(std::move(d));
             }

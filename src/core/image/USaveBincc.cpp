@@ -3,6 +3,8 @@
 #include "common/Errors.h"
 #include "common/UComon.h"
 
+#include <new>
+
 namespace quildor {
 
 Compile_Input Compile_Input::For_Project(const std::filesystem::path& folderProject)
@@ -20,14 +22,21 @@ Compile_Input Compile_Input::For_State(const std::filesystem::path& folderProjec
 Compile_Result Compile_Bin_Files(const Compile_Input& input)
 {
     Compile_Result r;
-    Init_General_Section(r.General_Section);
-    Init_Network_Section(r.Network);
-    Read_General_Parameters(r.General_Section, input.File_ParGen);
-    r.Device_Count = Build_Network_Section(r.Network, input.File_PROFINET_Network,
-                                           input.Folder_Project / "GSDML", Network_Base_Address);
-    Finish_General_Section(r.General_Section, r.Device_Count, Network_Base_Address);
-    r.General_Image.assign(r.General_Section.Bytes.begin(), r.General_Section.Bytes.end());
-    r.Network_Image = Serialise_Network_Section(r.Network);
+    try {
+        Init_General_Section(r.General_Section);
+        Init_Network_Section(r.Network);
+        Read_General_Parameters(r.General_Section, input.File_ParGen, &r.Diagnostics);
+        r.Device_Count =
+            Build_Network_Section(r.Network, input.File_PROFINET_Network, input.Folder_Project / "GSDML",
+                                  Network_Base_Address, &r.Diagnostics);
+        Finish_General_Section(r.General_Section, r.Device_Count, Network_Base_Address);
+        r.General_Image.assign(r.General_Section.Bytes.begin(), r.General_Section.Bytes.end());
+        r.Network_Image = Serialise_Network_Section(r.Network);
+    } catch (const std::bad_alloc&) {
+        throw QuildorError("Cannot compile the configuration image: the project needs more memory than this "
+                           "computer can give (a GSDML copy or the network file may be damaged or far too "
+                           "large).");
+    }
     return r;
 }
 
@@ -37,13 +46,18 @@ Saved_Files Save_Bin_Files(const Compile_Result& image, const std::filesystem::p
     // The bin folder comes with the project. Checking it first keeps a
     // missing folder from leaving one new file beside one stale one.
     std::error_code ec;
-    if (!std::filesystem::is_directory(folderProject / "bin", ec))
-        throw QuildorError("Cannot write the configuration image: the folder \"" +
-                           Path_Text(folderProject / "bin") + "\" does not exist.");
+    const auto bin = folderProject / "bin";
+    if (!std::filesystem::is_directory(bin, ec))
+        throw QuildorError("Cannot write the configuration image: \"" + Path_Text(bin) + "\" " +
+                           (std::filesystem::exists(bin, ec) ? "is not a folder." : "does not exist."));
     auto view = [](const std::vector<uint8_t>& v) {
         return std::string_view(reinterpret_cast<const char*>(v.data()), v.size());
     };
-    Write_Files_Atomic({{files.Bank1, view(image.General_Image)}, {files.Bank2, view(image.Network_Image)}});
+    try {
+        Write_Files_Atomic({{files.Bank1, view(image.General_Image)}, {files.Bank2, view(image.Network_Image)}});
+    } catch (const std::bad_alloc&) {
+        throw QuildorError("Cannot write the configuration image: not enough memory.");
+    }
     return files;
 }
 

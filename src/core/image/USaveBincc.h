@@ -11,8 +11,11 @@
 //     quildor::Save_Bin_Files(image, state.Folder_Project);
 //
 // Compile_Bin_Files throws XmlParseError for a project or GSDML file that is
-// not well-formed and QuildorError for a network file the compiler cannot
-// read (a missing number, a section too large); nothing is written then.
+// not well-formed and QuildorError for a project the compiler cannot turn
+// into a right image (a missing number, a number its field cannot hold, a
+// section too large, memory exhausted); nothing is written then. What it
+// compiled other than the project asks (devices left out, defaults for
+// missing files, values not written as given) is in Diagnostics.
 // Save_Bin_Files throws QuildorError when a file cannot be written; the
 // caller shows the text and does not open the update window.
 
@@ -62,9 +65,13 @@ Saved_Files Save_Bin_Files(const Compile_Result& image, const std::filesystem::p
 
 // --- general section (bank1.bin) -------------------------------------------
 void Init_General_Section(TGeneral_Section& g);
-// ParGen.xml into the record; a missing file leaves the initial values.
-void Read_General_Parameters(TGeneral_Section& g, const std::filesystem::path& fileParGen);
-void Apply_General_Parameters(TGeneral_Section& g, const TParGen_Raw& raw);
+// ParGen.xml into the record; a missing file leaves the initial values. An
+// address part outside 0 to 255 (of an address that reaches the image) or a
+// negative byte count throws QuildorError naming the key.
+void Read_General_Parameters(TGeneral_Section& g, const std::filesystem::path& fileParGen,
+                             TCompile_Diagnostics* diagnostics = nullptr);
+void Apply_General_Parameters(TGeneral_Section& g, const TParGen_Raw& raw,
+                              TCompile_Diagnostics* diagnostics = nullptr);
 // Sum of bytes 0 to 2043, wrapping at 32 bits.
 uint32_t General_Checksum(const TGeneral_Section& g);
 // Device count, base address, then the checksum over both.
@@ -75,11 +82,15 @@ void Init_Network_Section(TNetwork_Section& n);
 // Reads the network file and the project's GSDML copies, fills the tables
 // and assigns every address from `baseAddress`. Returns the number of
 // devices compiled.
+// What the engineer should know (devices left out, defaults, values not
+// written as given) goes to `diagnostics` when it is not null.
 int Build_Network_Section(TNetwork_Section& n, const std::filesystem::path& fileNetwork,
-                          const std::filesystem::path& folderGsdml, uint32_t baseAddress);
+                          const std::filesystem::path& folderGsdml, uint32_t baseAddress,
+                          TCompile_Diagnostics* diagnostics = nullptr);
 // The same from a parsed network document (tests, benchmarks).
 int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network,
-                          const std::filesystem::path& folderGsdml, uint32_t baseAddress);
+                          const std::filesystem::path& folderGsdml, uint32_t baseAddress,
+                          TCompile_Diagnostics* diagnostics = nullptr);
 void Assign_Network_Addresses(TNetwork_Section& n, uint32_t baseAddress);
 // Header and parts 2 to 6, framing little-endian, descriptions as built.
 std::vector<uint8_t> Serialise_Network_Section(const TNetwork_Section& n);

@@ -38,6 +38,17 @@ constexpr TLang_Default kDefaults[] = {
     {27, "Wait Until the Catalog is Loaded"},
     // The main window appends the path of the program it could not start.
     {28, "Unable to start the program: "},
+    // Step 4's question when the compile has diagnostics.
+    {29, "Configuration Image"},
+    {30, "The configuration image will not be exactly what the project describes:"},
+    {31, "Continue writes the image and opens the update window; Go Back writes nothing."},
+    {32, "Continue"},
+    {33, "Go Back"},
+    {34, "Device left out"},
+    {35, "Default used"},
+    {36, "Value changed"},
+    {37, "Network rule"},
+    {38, "Compile diagnostics"},
 
     // --- New Configuration dialog: 100-199 -----------------------------------
     {100, "Create New Configuration"},

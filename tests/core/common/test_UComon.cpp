@@ -156,11 +156,13 @@ TEST_F(TempDir, FilesThatBelongTogetherAreReplacedTogetherOrNotAtAll)
 {
     const auto a = dir / "bank1.bin";
     Write_File_Atomic(a, "old");
-    // The second file cannot be written: the first keeps its old content
-    // and no temporary file is left behind.
-    EXPECT_THROW(Write_Files_Atomic({{a, "new"}, {dir / "missing" / "bank2.bin", "new"}}), QuildorError);
+    // The second file cannot be replaced (a folder in its place): the first
+    // keeps its old content and no temporary file is left behind.
+    std::filesystem::create_directory(dir / "bank2.bin");
+    EXPECT_THROW(Write_Files_Atomic({{a, "new"}, {dir / "bank2.bin", "new"}}), QuildorError);
     EXPECT_EQ(*Read_File(a), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+    std::filesystem::remove(dir / "bank2.bin");
 
     Write_Files_Atomic({{a, "new1"}, {dir / "bank2.bin", "new2"}});
     EXPECT_EQ(*Read_File(a), "new1");

@@ -243,13 +243,12 @@ TEST(NetworkSection, DeviceRuleFields)
              EXPECT_EQ(r.Options, 1u);
              EXPECT_EQ(r.LocalIndex, 16);
          }},
-        {"no local index reads 1, a bad address part reads 0",
-         Device("",
-                {{"ObjectUUID_LocalIndex", "one"}, {"IPAddress", "10.1.300.x"}, {"NewSessionSPI", "true"}}),
+        {"no local index reads 1, no address reads 0.0.0.0",
+         Device("", {{"ObjectUUID_LocalIndex", "one"}, {"IPAddress", ""}, {"NewSessionSPI", "true"}}),
          [](const auto& r) {
              EXPECT_EQ(r.LocalIndex, 1);
              EXPECT_EQ(r.Options, 0u);
-             EXPECT_EQ(r.IP_Address, (std::array<uint8_t, 4>{10, 1, 0, 0}));
+             EXPECT_EQ(r.IP_Address, (std::array<uint8_t, 4>{0, 0, 0, 0}));
          }},
         {"status and word position flags",
          Device(Slot(1, Sub(1, 1, 0, {{"Status", "Y"}, {"Word_Pos", "Y"}}))),
