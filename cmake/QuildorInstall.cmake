@@ -16,23 +16,26 @@ foreach(target Quildor quildor-compile quildor-gsdml)
   endif()
 endforeach()
 
-file(GLOB quildor_shipped_language CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/resources/LANGUAGE/*.lng ${CMAKE_SOURCE_DIR}/resources/LANGUAGE/*.bmp)
-install(FILES ${quildor_shipped_language} DESTINATION ${QUILDOR_DATA_DIR}/LANGUAGE)
+# The configurator's own files; the command-line tools need none of them.
+if(TARGET Quildor)
+  file(GLOB quildor_shipped_language CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/resources/LANGUAGE/*.lng ${CMAKE_SOURCE_DIR}/resources/LANGUAGE/*.bmp)
+  install(FILES ${quildor_shipped_language} DESTINATION ${QUILDOR_DATA_DIR}/LANGUAGE)
 
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QUILDOR_APP_ID}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QUILDOR_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QUILDOR_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QUILDOR_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-install(FILES ${CMAKE_SOURCE_DIR}/resources/app/quildor.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-        RENAME ${QUILDOR_APP_ID}.svg)
-foreach(size 16 22 24 32 48 64 128 256)
-  install(FILES ${CMAKE_SOURCE_DIR}/resources/app/icons/quildor-${size}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME ${QUILDOR_APP_ID}.png)
-endforeach()
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/app/quildor.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          RENAME ${QUILDOR_APP_ID}.svg)
+  foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/app/icons/quildor-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${QUILDOR_APP_ID}.png)
+  endforeach()
+endif()
 
 # Debian wants the copyright and changelog under the package's own name.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quildor)
@@ -59,5 +62,7 @@ function(quildor_install_gzipped source destination name)
 endfunction()
 
 foreach(page Quildor quildor-compile quildor-gsdml)
-  quildor_install_gzipped(${CMAKE_SOURCE_DIR}/packaging/man/${page}.1 ${CMAKE_INSTALL_MANDIR}/man1 ${page}.1.gz)
+  if(TARGET ${page})
+    quildor_install_gzipped(${CMAKE_SOURCE_DIR}/packaging/man/${page}.1 ${CMAKE_INSTALL_MANDIR}/man1 ${page}.1.gz)
+  endif()
 endforeach()
