@@ -1,12 +1,19 @@
 // Image compiler: a whole Step 4 compile of the golden sample project, of a
-// full network of ten devices, and the serialisation alone.
+// full network of ten devices, and the serialisation alone; and ten devices
+// of one large real GSDML file against one decoding of that file, the
+// measure of the compile decoding each distinct copy once.
 
 #include "common/UComon.h"
 #include "common/XmlFile.h"
+#include "gsdml/TGSDML.h"
 #include "image/USaveBincc.h"
+#include "network/UPROFINET_Network_Access.h"
+
+#include "../tests/core/image/Corpus_Network.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -15,8 +22,8 @@ using namespace quildor;
 
 namespace {
 
-const fs::path Golden =
-    fs::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" / "image" / "golden";
+// Absolute, so the benchmark runs from any folder.
+const fs::path Golden = fs::path(QUILDOR_FIXTURES_DIR) / "image" / "golden";
 
 // A project of ten devices, each a copy of the golden project's first one.
 fs::path Ten_Device_Project()
@@ -68,6 +75,75 @@ void BM_Serialise_Ten_Devices(benchmark::State& state)
         benchmark::DoNotOptimize(Serialise_Network_Section(image.Network));
 }
 BENCHMARK(BM_Serialise_Ten_Devices)->Unit(benchmark::kMicrosecond);
+
+const fs::path Large_Gsdml =
+    fs::path(QUILDOR_SHARED_DIR) / "testdata" / "gsdml" / "gsdml-v2.1-siemens-et200s-20070629.xml";
+
+// Ten devices of the large file; empty when the corpus is absent. The
+// folder stays for whole-process measurements of quildor-compile.
+fs::path Large_Ten_Device_Project()
+{
+    static const fs::path dir = [] {
+        const fs::path d =
+            fs::temp_directory_path() / ("quildor_bench_image_large_" + std::to_string(::getpid()));
+        if (!fs::is_regular_file(Large_Gsdml) || !corpus::Write_Corpus_Project(d, Large_Gsdml, 10))
+            return fs::path();
+        std::fprintf(stderr, "ten-device project of the large file: %s\n", Path_Text(d).c_str());
+        return d;
+    }();
+    return dir;
+}
+
+void BM_Decode_Large_Gsdml(benchmark::State& state)
+{
+    if (!fs::is_regular_file(Large_Gsdml)) {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    for (auto _ : state) {
+        TGSDML g;
+        benchmark::DoNotOptimize(
+            g.Decode_GSDML(Path_Text(Large_Gsdml.parent_path()) + "/", Large_Gsdml.filename().string()));
+    }
+}
+BENCHMARK(BM_Decode_Large_Gsdml)->Unit(benchmark::kMillisecond);
+
+void BM_Compile_Ten_Devices_Large_Gsdml(benchmark::State& state)
+{
+    const fs::path project = Large_Ten_Device_Project();
+    if (project.empty()) {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    const auto input = Compile_Input::For_Project(project);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Compile_Bin_Files(input));
+}
+BENCHMARK(BM_Compile_Ten_Devices_Large_Gsdml)->Unit(benchmark::kMillisecond);
+
+// What the network window does when it opens on that project.
+void BM_Load_Network_Ten_Devices_Large_Gsdml(benchmark::State& state)
+{
+    const fs::path project = Large_Ten_Device_Project();
+    if (project.empty()) {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    size_t devices = 0;
+    for (auto _ : state) {
+        TPROFINET_Device_List list;
+        Load_PROFINET_Network_Project(list, project, project / "PROFINET_Master_Network.xml");
+        devices = list.size();
+        benchmark::DoNotOptimize(devices);
+        // Freeing the devices happens when the window closes, not while the
+        // engineer waits for it to open.
+        state.PauseTiming();
+        list.clear();
+        state.ResumeTiming();
+    }
+    state.counters["devices"] = static_cast<double>(devices);
+}
+BENCHMARK(BM_Load_Network_Ten_Devices_Large_Gsdml)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

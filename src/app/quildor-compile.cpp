@@ -1,7 +1,8 @@
 // quildor-compile: compiles a project folder into bin/bank1.bin and
 // bin/bank2.bin exactly as Step 4 of the configurator does, for build
 // servers and for keeping images under version control. With --list it
-// prints the compiled image in readable form and writes nothing.
+// prints the compiled image in readable form and writes nothing; with --map
+// it prints the process-image map as CSV and writes nothing.
 //
 // What the compile did other than the project asks (devices left out,
 // defaults for missing files, values not written as given) is printed on
@@ -11,6 +12,7 @@
 
 #include "common/Errors.h"
 #include "common/UComon.h"
+#include "image/Process_Image_Map.h"
 #include "image/USaveBincc.h"
 
 #include <cerrno>
@@ -31,8 +33,10 @@ int Usage()
 {
     std::fputs("usage: quildor-compile [--strict] PROJECT_FOLDER\n"
                "       quildor-compile [--strict] --list PROJECT_FOLDER\n"
+               "       quildor-compile [--strict] --map PROJECT_FOLDER\n"
                "Compiles the project's ParGen.xml, PROFINET_Master_Network.xml and GSDML copies into\n"
-               "PROJECT_FOLDER/bin/bank1.bin and bank2.bin. --list prints the image instead of writing it.\n"
+               "PROJECT_FOLDER/bin/bank1.bin and bank2.bin. --list prints the image instead of writing it;\n"
+               "--map prints where each submodule's bytes lie in the converter's areas, as CSV.\n"
                "Devices left out, defaults used and values not written as given are printed on standard\n"
                "error; --strict makes any of them an error (exit status 3, nothing written).\n",
                stderr);
@@ -83,12 +87,14 @@ bool Stdout_Ok()
 
 int main(int argc, char** argv)
 {
-    bool list = false, strict = false;
+    bool list = false, map = false, strict = false;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--list")
             list = true;
+        else if (arg == "--map")
+            map = true;
         else if (arg == "--strict")
             strict = true;
         else if (arg == "-h" || arg == "--help" || !folder.empty() || (arg.size() > 1 && arg[0] == '-'))
@@ -96,7 +102,7 @@ int main(int argc, char** argv)
         else
             folder = arg;
     }
-    if (folder.empty())
+    if (folder.empty() || (list && map))
         return Usage();
     try {
         if (const std::string problem = Folder_Problem(folder); !problem.empty())
@@ -112,6 +118,8 @@ int main(int argc, char** argv)
         }
         if (list) {
             std::fputs(quildor::List_Image(image).c_str(), stdout);
+        } else if (map) {
+            std::fputs(quildor::Process_Image_Map_Csv(quildor::Process_Image_Map(image)).c_str(), stdout);
         } else {
             const auto files = quildor::Save_Bin_Files(image, folder);
             std::printf("Wrote %s (%zu bytes)\n", Printable(quildor::Path_Text(files.Bank1)).c_str(),

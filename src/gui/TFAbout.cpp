@@ -79,7 +79,7 @@ void TFAbout::FormShow()
     set(Label9, Ctx.State.Software_Code);
     set(Label10, Ctx.State.Current_Version);
     set(Label12, "MNK5R21");
-    set(L_Workspace, Lang_Text(Ctx, 1400).toStdString());
+    set(L_Workspace, Lang_Text(Ctx, 1500).toStdString());
     L_Workspace->setAccessibleName(L_Workspace->text());
     const QString folder = QString::fromStdString(Ctx.State.Folder_Workspace);
     const int path_width = 425 - L_Workspace_Path->x() - 12;

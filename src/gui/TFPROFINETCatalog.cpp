@@ -314,53 +314,21 @@ void TFPROFINETCatalog::TW_CatalogClick()
 
 void TFPROFINETCatalog::Btn_AddDeviceClick()
 {
-    namespace fs = std::filesystem;
     if (!Ctx.Catalog)
         return;
     const QString chosen =
         Get_Open_File_Name(this, Text(1306), QString(), "GSDML File (*.xml);;All File (*)");
     if (chosen.isEmpty())
         return;
-    try {
-        const fs::path source = fs::path(chosen.toStdString());
-        const std::string name = quildor::Path_Text(source.filename());
-        {
-            quildor::TCat_Problem problem;
-            if (!quildor::Decode_Catalog_File(source.parent_path(), name, problem)) {
-                // Not a file the decoder accepts; a file that is not even
-                // well-formed XML is an error the user hears about.
-                if (problem.Kind == quildor::TCat_Problem_Kind::Not_Well_Formed ||
-                    problem.Kind == quildor::TCat_Problem_Kind::Error)
-                    throw quildor::QuildorError(name + ": " + problem.Detail);
-                return;
-            }
-        }
-        const fs::path target = fs::path(Ctx.State.Folder_Catalog) / source.filename();
-        std::error_code ec;
-        if (fs::exists(target, ec) &&
-            Show_Message(this, MsgKind::Error_Question,
-                         "File already present in Catalog. Do you wanto to overwrite?") != QMessageBox::Yes)
-            return;
-        // A copy that fails is reported; filing the old content of the
-        // target instead would pass the failure off as a success.
-        if (quildor::Is_Read_Only(target))
-            throw quildor::QuildorError("Cannot overwrite the read-only file " + quildor::Path_Text(target));
-        const auto content = quildor::Read_File(source);
-        if (!content)
-            throw quildor::QuildorError("Cannot read " + quildor::Path_Text(source));
-        quildor::Write_File_Atomic(target, *content);
-
-        auto doc = std::make_unique<quildor::TGSDML>();
-        if (doc->Decode_GSDML(quildor::Path_Text(target.parent_path()) + "/", name) &&
-            Ctx.Catalog->Insert_in_Catalog(std::move(doc))) {
-            // The file is loaded now; a reason kept from the start-up pass
-            // would say otherwise.
-            std::erase_if(Ctx.Catalog->Problem_List,
-                          [&name](const quildor::TCat_Problem& p) { return p.File_Name == name; });
-        }
-    } catch (const std::exception& e) {
-        Show_Error_Box(this, QString::fromStdString(e.what()));
-        return;
-    }
-    Show_Catalog();
+    const bool done = Guard([&] {
+        quildor::Add_File_To_Catalog(
+            *Ctx.Catalog, std::filesystem::path(Ctx.State.Folder_Catalog),
+            std::filesystem::path(chosen.toStdString()), [this] {
+                return Show_Message(this, MsgKind::Error_Question,
+                                    "File already present in Catalog. Do you wanto to overwrite?") ==
+                       QMessageBox::Yes;
+            });
+    });
+    if (done)
+        Show_Catalog();
 }

@@ -1,15 +1,25 @@
 #pragma once
 
-// The module definition window: one device's modules, submodules and
-// parameter values, edited on a working copy of its slots that the network
-// window applies on OK. Placeholder until the window is built.
+// The module definition window: one device's modules, submodules, mapping
+// options and parameter values, edited on a working copy of its slots that
+// the network window applies on OK. The slot table (one row per subslot)
+// sits above a splitter, the parameter table of the chosen subslot below.
+// What the tables show and what an edit changes come from
+// network/Module_Def_Rows.h; the window only shows rows and passes edits on.
 
 #include "WindowBase.h"
 
+#include "TGrid.h"
+#include "network/Module_Def_Rows.h"
 #include "network/TPROFINET_Device.h"
 
 #include <memory>
+#include <string>
 #include <vector>
+
+class QPushButton;
+class QSplitter;
+class TTitleBand;
 
 class TFPROFINET_Modules_Def : public TWindow_Base {
     Q_OBJECT
@@ -26,4 +36,54 @@ public:
 
     // Frees the previous working slots and builds the working copy of Device.
     void Prepare_Temp_Data();
+
+    // Columns, headers, widths and hidden columns of both tables; each starts
+    // with one empty row.
+    void Init_Table();
+    // Fills the slot table from the working slots.
+    void Compile_Def_Val_Table();
+    // Fills the parameter table from a working subslot (null: one empty row).
+    void Show_Submodule_Parameters(quildor::TPROFINET_Subslot* SubSlot);
+
+    // Grid handlers. Rows are data rows counted from 0.
+    void ASG_SlotModuleClickCell(int ARow, int ACol);
+    void ASG_SlotModuleGetEditorType(int ARow, int ACol, TGrid::Editor& editor);
+    void ASG_SlotModuleComboChange(int ARow, int ACol, int AItemIndex, const QString& ASelection);
+    void ASG_SlotModuleCheckBoxChange(int ARow, int ACol, bool State);
+    void ASG_SlotModuleEditCellDone(int ARow, int ACol, const QString& Value);
+    void ASG_ModPropGetEditorType(int ARow, int ACol, TGrid::Editor& editor);
+    void ASG_ModPropComboChange(int ARow, int ACol, int AItemIndex, const QString& ASelection);
+    void ASG_ModPropEditCellDone(int ARow, int ACol, const QString& Value);
+
+    // Cancel (or Escape, or the close box) drops the working copy at once: it
+    // refers to the device's modules, which the network window may free
+    // before this window is prepared again.
+    void done(int r) override;
+
+protected:
+    void FormShow() override;
+
+private:
+    void FormCreate();
+    // The slot and working subslot of a slot-table row, found from the texts
+    // of its columns 0 and 1.
+    quildor::TRow_Place Row_Place(int row) const;
+    // The parameter table's rows, following the slot table's current row.
+    void Show_Parameters_Of_Row(int row);
+    // After a choice: the slot table filled anew, the row of the change
+    // (found again by its slot and subslot) selected, its parameters shown.
+    void Refill_Slot_Table(int row, const std::string& slotCell, const std::string& subslotCell);
+    void Fill_Grid(TGrid* grid, const std::vector<quildor::TTable_Row>& rows);
+    void Show_Value_Check(int row, const quildor::TValue_Check& check);
+    QString Item_Hint(const quildor::TRow_Cell& cell) const;
+    QString Check_Hint(const quildor::TValue_Check& check) const;
+
+    TTitleBand* P_Title = nullptr;
+    QSplitter* Splitter = nullptr;
+    TGrid* ASG_SlotModule = nullptr;
+    TGrid* ASG_ModProp = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    // True while the window itself changes the slot table's current row.
+    bool Filling = false;
 };

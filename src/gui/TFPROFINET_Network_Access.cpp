@@ -1,13 +1,546 @@
 #include "TFPROFINET_Network_Access.h"
 
+#include "GuiCommon.h"
+#include "MessageBoxes.h"
+#include "TFPROFINETCatalog.h"
+#include "TFPROFINET_Modules_Def.h"
+#include "TGrid.h"
+#include "TitleBand.h"
+
+#include "common/Errors.h"
+#include "gsdml/TGSDML.h"
+#include "network/Network_Window_Rows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int Client_Width = 1150;
+constexpr int Client_Height = 583;
+constexpr int Column_Widths[quildor::Device_List_Columns] = {65, 200, 200, 200, 200, 158};
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
 TFPROFINET_Network_Access::TFPROFINET_Network_Access(TApp_Context& ctx, QWidget* parent)
     : TWindow_Base(ctx, parent)
 {
     setObjectName(QStringLiteral("FPROFINET_Network_Access"));
+    FormCreate();
+}
+
+TFPROFINET_Network_Access::~TFPROFINET_Network_Access() = default;
+
+void TFPROFINET_Network_Access::FormCreate()
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    setModal(true);
+    Apply_App_Look(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    P_Title = new TTitleBand(this);
+    P_Title->setObjectName("P_Title");
+    layout->addWidget(P_Title);
+
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->setChildrenCollapsible(false);
+    layout->addWidget(Splitter1, 1);
+
+    // The device list with its three buttons.
+    auto* listPanel = new QWidget(Splitter1);
+    listPanel->setObjectName("P_ListDevice");
+    auto* listLayout = new QVBoxLayout(listPanel);
+    listLayout->setContentsMargins(8, 8, 8, 4);
+    ACG_ListDevice = new TGrid(listPanel);
+    ACG_ListDevice->setObjectName("ACG_ListDevice");
+    ACG_ListDevice->Set_Col_Count(quildor::Device_List_Columns);
+    for (int c = 0; c < quildor::Device_List_Columns; ++c)
+        ACG_ListDevice->Set_Col_Width(c, Column_Widths[c]);
+    ACG_ListDevice->Set_Row_Select(true);
+    // A maximised window gives its extra width to the last column.
+    ACG_ListDevice->horizontalHeader()->setStretchLastSection(true);
+    ACG_ListDevice->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listLayout->addWidget(ACG_ListDevice, 1);
+    auto* listButtons = new QHBoxLayout;
+    auto button = [this](QWidget* parent, const char* name, QStyle::StandardPixmap icon) {
+        auto* b = new QPushButton(parent);
+        b->setObjectName(name);
+        b->setIcon(style()->standardIcon(icon));
+        b->setAutoDefault(false);
+        b->setMinimumWidth(140);
+        return b;
+    };
+    Btn_Add_Catalog = button(listPanel, "Btn_Add_Catalog", QStyle::SP_FileDialogNewFolder);
+    Btn_Delete_Device = button(listPanel, "Btn_Delete_Device", QStyle::SP_TrashIcon);
+    Btn_Modules = button(listPanel, "Btn_Modules", QStyle::SP_FileDialogDetailedView);
+    listButtons->addWidget(Btn_Add_Catalog);
+    listButtons->addWidget(Btn_Delete_Device);
+    listButtons->addWidget(Btn_Modules);
+    listButtons->addStretch(1);
+    listLayout->addLayout(listButtons);
+
+    // The property panel of the selected device.
+    ScrollBox1 = new QScrollArea(Splitter1);
+    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    P_Device_Properties = new QFrame;
+    P_Device_Properties->setObjectName("P_Device_Properties");
+    auto* grid = new QGridLayout(P_Device_Properties);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setHorizontalSpacing(12);
+    grid->setColumnMinimumWidth(0, 170);
+    grid->setColumnStretch(1, 1);
+    auto label = [this](const char* name, bool bold = false) {
+        auto* l = new QLabel(P_Device_Properties);
+        l->setObjectName(name);
+        if (bold)
+            l->setFont(App_Font(11, true));
+        return l;
+    };
+    L_Dev_Properties = label("L_Dev_Properties", true);
+    L_Dev_DevProp_NameStation = label("L_Dev_DevProp_NameStation");
+    E_Dev_DevProp_NameStation = new QLineEdit(P_Device_Properties);
+    E_Dev_DevProp_NameStation->setObjectName("E_Dev_DevProp_NameStation");
+    L_Dev_DevProp_IPAddress = label("L_Dev_DevProp_IPAddress");
+    E_Dev_DevProp_IPAddress = new QLineEdit(P_Device_Properties);
+    E_Dev_DevProp_IPAddress->setObjectName("E_Dev_DevProp_IPAddress");
+    CB_Dev_DevProp_New_Session_SPI = new QCheckBox(P_Device_Properties);
+    CB_Dev_DevProp_New_Session_SPI->setObjectName("CB_Dev_DevProp_New_Session_SPI");
+    L_Dev_CycTime = label("L_Dev_CycTime", true);
+    L_Dev_CycTime_Update = label("L_Dev_CycTime_Update");
+    CB_Dev_CycTime_Update = new QComboBox(P_Device_Properties);
+    CB_Dev_CycTime_Update->setObjectName("CB_Dev_CycTime_Update");
+    L_Dev_CycTime_Answer = label("L_Dev_CycTime_Answer");
+    CB_Dev_CycTime_Answer = new QComboBox(P_Device_Properties);
+    CB_Dev_CycTime_Answer->setObjectName("CB_Dev_CycTime_Answer");
+    for (int f = 3; f <= 255; ++f) // entry i means factor i + 3
+        CB_Dev_CycTime_Answer->addItem(QString::number(f));
+    L_Dev_CycTime_Answer_Real = label("L_Dev_CycTime_Answer_Real");
+    L_Dev_CycTime_Answer_Real->setMinimumWidth(120);
+    for (QComboBox* c : {CB_Dev_CycTime_Update, CB_Dev_CycTime_Answer})
+        c->setMinimumWidth(120);
+
+    grid->addWidget(L_Dev_Properties, 0, 0, 1, 3);
+    grid->addWidget(L_Dev_DevProp_NameStation, 1, 0);
+    grid->addWidget(E_Dev_DevProp_NameStation, 1, 1, 1, 2);
+    grid->addWidget(L_Dev_DevProp_IPAddress, 2, 0);
+    grid->addWidget(E_Dev_DevProp_IPAddress, 2, 1, 1, 2);
+    grid->addWidget(CB_Dev_DevProp_New_Session_SPI, 3, 0, 1, 3);
+    grid->addWidget(L_Dev_CycTime, 4, 0, 1, 3);
+    grid->addWidget(L_Dev_CycTime_Update, 5, 0);
+    grid->addWidget(CB_Dev_CycTime_Update, 5, 1, Qt::AlignLeft);
+    grid->addWidget(L_Dev_CycTime_Answer, 6, 0);
+    auto* answerRow = new QHBoxLayout;
+    answerRow->addWidget(CB_Dev_CycTime_Answer);
+    answerRow->addWidget(L_Dev_CycTime_Answer_Real);
+    answerRow->addStretch(1);
+    grid->addLayout(answerRow, 6, 1, 1, 2);
+    grid->setRowStretch(7, 1);
+    ScrollBox1->setWidget(P_Device_Properties);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+
+    P_Button = new QFrame(this);
+    P_Button->setObjectName("P_Button");
+    auto* buttons = new QHBoxLayout(P_Button);
+    buttons->setContentsMargins(10, 8, 10, 8);
+    buttons->addStretch(1);
+    Btn_OK = button(P_Button, "Btn_OK", QStyle::SP_DialogOkButton);
+    Btn_Cancel = button(P_Button, "Btn_Cancel", QStyle::SP_DialogCancelButton);
+    Btn_OK->setMinimumWidth(100);
+    Btn_Cancel->setMinimumWidth(100);
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(Btn_Cancel);
+    layout->addWidget(P_Button);
+
+    connect(ACG_ListDevice, &TGrid::Click_Cell, this, &TFPROFINET_Network_Access::ACG_ListDeviceClickCell);
+    connect(ACG_ListDevice, &TGrid::Dbl_Click_Cell, this,
+            &TFPROFINET_Network_Access::ACG_ListDeviceDblClickCell);
+    // Moving through the list with the keyboard shows each device too.
+    connect(ACG_ListDevice->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now) {
+                if (now.isValid() && now.row() != Shown_Device)
+                    ACG_ListDeviceClickCell(now.row(), now.column());
+            });
+    connect(Btn_Add_Catalog, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Btn_Add_CatalogClick);
+    connect(Btn_Delete_Device, &QPushButton::clicked, this,
+            &TFPROFINET_Network_Access::Btn_Delete_DeviceClick);
+    connect(Btn_Modules, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Btn_ModulesClick);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QLineEdit* e : {E_Dev_DevProp_NameStation, E_Dev_DevProp_IPAddress}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::returnPressed, this, [this, e] { E_Dev_DevProp_Exit(e); });
+    }
+    for (QComboBox* c : {CB_Dev_CycTime_Update, CB_Dev_CycTime_Answer})
+        connect(c, &QComboBox::activated, this, [this, c] { CB_Dev_Change(c); });
+    connect(CB_Dev_DevProp_New_Session_SPI, &QCheckBox::clicked, this,
+            &TFPROFINET_Network_Access::CB_Dev_DevProp_New_Session_SPIClick);
+
+    P_Title->Set_Code(Q(Ctx.State.Software_Code));
+    resize(Client_Width, Client_Height);
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     Set_Lang();
+    Show_Device_List();
+    Show_Data_Device(-1);
 }
 
 void TFPROFINET_Network_Access::Set_Lang()
 {
     setWindowTitle(Text(1100));
+    P_Title->Set_Desc(Text(1101));
+    for (int c = 0; c < quildor::Device_List_Columns; ++c)
+        ACG_ListDevice->Set_Header(c, Text(1102 + c));
+    ACG_ListDevice->setAccessibleName(Text(1101));
+    Btn_Add_Catalog->setText(Text(1108));
+    Btn_Add_Catalog->setToolTip(Text(1109));
+    Btn_Delete_Device->setText(Text(1110));
+    Btn_Delete_Device->setToolTip(Text(1111));
+    Btn_Modules->setText(Text(1112));
+    Btn_Modules->setToolTip(Text(1113));
+    L_Dev_Properties->setText(Text(1114));
+    L_Dev_DevProp_NameStation->setText(Text(1115));
+    E_Dev_DevProp_NameStation->setToolTip(Text(1116));
+    E_Dev_DevProp_NameStation->setAccessibleName(Text(1115));
+    L_Dev_DevProp_IPAddress->setText(Text(1117));
+    E_Dev_DevProp_IPAddress->setToolTip(Text(1118));
+    E_Dev_DevProp_IPAddress->setAccessibleName(Text(1117));
+    CB_Dev_DevProp_New_Session_SPI->setText(Text(1136));
+    CB_Dev_DevProp_New_Session_SPI->setToolTip(Text(1137));
+    L_Dev_CycTime->setText(Text(1119));
+    L_Dev_CycTime_Update->setText(Text(1120));
+    CB_Dev_CycTime_Update->setToolTip(Text(1121));
+    CB_Dev_CycTime_Update->setAccessibleName(Text(1120));
+    L_Dev_CycTime_Answer->setText(Text(1122));
+    CB_Dev_CycTime_Answer->setToolTip(Text(1123));
+    CB_Dev_CycTime_Answer->setAccessibleName(Text(1122));
+    L_Dev_CycTime_Answer_Real->setAccessibleName(Text(1122));
+    Btn_OK->setText(Text(1124));
+    Btn_OK->setToolTip(Text(1125));
+    Btn_Cancel->setText(Text(1126));
+    Btn_Cancel->setToolTip(Text(1127));
+}
+
+void TFPROFINET_Network_Access::FormShow()
+{
+    Delete_PROFINET_Device();
+    Refused_Edit = nullptr;
+    const bool loaded = Load_PROFINET_Network_Project();
+    Show_Device_List();
+    if (!List_PROFINET_Device.empty()) {
+        ACG_ListDevice->Select_Row(0);
+        Show_Data_Device(0);
+    } else {
+        Show_Data_Device(-1);
+    }
+    Btn_Add_Catalog->setEnabled(loaded);
+    if (!Dropped.empty()) {
+        const std::string report = quildor::Dropped_Devices_Report(
+            Dropped, {Text(1139).toStdString(), Text(1140).toStdString(), Text(1141).toStdString()});
+        Show_Message(this, MsgKind::Warning, Text(1138) + "\n\n" + Q(report) + "\n\n" + Text(1142));
+    }
+}
+
+bool TFPROFINET_Network_Access::Load_PROFINET_Network_Project()
+{
+    Load_Failed = false;
+    Dropped.clear();
+    quildor::TNetwork_Load_Result result;
+    const bool ok = Guard([&] {
+        result = quildor::Load_PROFINET_Network_Project(List_PROFINET_Device, Ctx.State.Folder_Project,
+                                                        Ctx.State.File_PROFINET_Network);
+    });
+    if (!ok) {
+        Load_Failed = true;
+        return false;
+    }
+    Dropped = std::move(result.Dropped);
+    return true;
+}
+
+void TFPROFINET_Network_Access::Save_PROFINET_Netword_Project()
+{
+    quildor::Save_PROFINET_Netword_Project(List_PROFINET_Device, Ctx.State.File_PROFINET_Network,
+                                           Ctx.State.Current_Version);
+}
+
+void TFPROFINET_Network_Access::Delete_PROFINET_Device()
+{
+    List_PROFINET_Device.clear();
+    Shown_Device = -1;
+}
+
+quildor::TPROFINET_Device* TFPROFINET_Network_Access::Selected_Device() const
+{
+    const int row = ACG_ListDevice->Selected_Row();
+    if (row < 0 || row >= static_cast<int>(List_PROFINET_Device.size()))
+        return nullptr;
+    return List_PROFINET_Device[static_cast<size_t>(row)].get();
+}
+
+void TFPROFINET_Network_Access::Show_Device_List()
+{
+    const auto rows = quildor::Device_List_Rows(List_PROFINET_Device);
+    const int keep = ACG_ListDevice->Selected_Row();
+    const QSignalBlocker quiet(ACG_ListDevice->selectionModel());
+    ACG_ListDevice->Set_Row_Count(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < quildor::Device_List_Columns; ++c) {
+            const QString text = Q(rows[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+            ACG_ListDevice->Set_Text(r, c, text);
+            ACG_ListDevice->Set_Hint(r, c, text); // the whole text of a cut-off cell
+            ACG_ListDevice->Set_Read_Only(r, c, true);
+        }
+    ACG_ListDevice->Select_Row(std::min(keep, static_cast<int>(rows.size()) - 1));
+    ACG_ListDevice->viewport()->update();
+}
+
+void TFPROFINET_Network_Access::Show_Data_Device(int Index)
+{
+    const bool valid = Index >= 0 && Index < static_cast<int>(List_PROFINET_Device.size());
+    Shown_Device = valid ? Index : -1;
+    const QSignalBlocker b1(CB_Dev_CycTime_Update), b2(CB_Dev_CycTime_Answer),
+        b3(CB_Dev_DevProp_New_Session_SPI);
+    CB_Dev_CycTime_Update->clear();
+    Refused_Edit = nullptr;
+    if (!valid) {
+        E_Dev_DevProp_NameStation->clear();
+        E_Dev_DevProp_IPAddress->clear();
+        CB_Dev_DevProp_New_Session_SPI->setChecked(false);
+        CB_Dev_CycTime_Answer->setCurrentIndex(-1);
+        L_Dev_CycTime_Answer_Real->clear();
+        P_Device_Properties->setEnabled(false);
+        return;
+    }
+    const quildor::TPROFINET_Device& dev = *List_PROFINET_Device[static_cast<size_t>(Index)];
+    P_Device_Properties->setEnabled(true);
+    E_Dev_DevProp_NameStation->setText(Q(dev.FNameOfStation));
+    E_Dev_DevProp_IPAddress->setText(Q(dev.FIPAddress));
+    CB_Dev_DevProp_New_Session_SPI->setChecked(dev.FNewSessionSPI);
+    for (const std::string& t : dev.UpdateTimeVal)
+        CB_Dev_CycTime_Update->addItem(Q(t));
+    CB_Dev_CycTime_Update->setCurrentIndex(dev.FUpdateTime);
+    CB_Dev_CycTime_Answer->setCurrentIndex(dev.FAnswerTime);
+    L_Dev_CycTime_Answer_Real->setText(Q(quildor::Answer_Time_Text(dev, dev.FAnswerTime)) + " ms");
+}
+
+void TFPROFINET_Network_Access::ACG_ListDeviceClickCell(int row, int)
+{
+    if (row >= 0 && row < static_cast<int>(List_PROFINET_Device.size()))
+        Show_Data_Device(row);
+}
+
+void TFPROFINET_Network_Access::ACG_ListDeviceDblClickCell(int row, int)
+{
+    if (row >= 0 && row < static_cast<int>(List_PROFINET_Device.size()))
+        Modules_Definition();
+    else
+        Add_Device();
+}
+
+void TFPROFINET_Network_Access::Btn_Add_CatalogClick()
+{
+    Add_Device();
+}
+
+void TFPROFINET_Network_Access::Btn_Delete_DeviceClick()
+{
+    Delete_Device();
+}
+
+void TFPROFINET_Network_Access::Btn_ModulesClick()
+{
+    Modules_Definition();
+}
+
+void TFPROFINET_Network_Access::Add_Device()
+{
+    if (Load_Failed)
+        return;
+    if (List_PROFINET_Device.size() >= quildor::Max_Network_Devices) {
+        Show_Message(this, MsgKind::Error, Text(1129));
+        return;
+    }
+    Select_Device_From_Catalog();
+}
+
+void TFPROFINET_Network_Access::Select_Device_From_Catalog()
+{
+    TFPROFINETCatalog* catalog = Ctx.Windows.Catalog;
+    if (!catalog || catalog->exec() != QDialog::Accepted || !catalog->Selected_GSDML)
+        return;
+    Guard([&] {
+        std::string why;
+        auto dev = quildor::Add_PROFINET_Device(Ctx.State.Folder_Project, *catalog->Selected_GSDML,
+                                                catalog->Selected_Device_ID, catalog->Selected_Device,
+                                                catalog->Selected_CategoryRef, &why);
+        if (!dev) {
+            Show_Message(this, MsgKind::Error,
+                         Text(1143) + Q(catalog->Selected_GSDML->FGSDML_FileName) + ": " + Text(1144) + " (" +
+                             Q(why) + ")");
+            return;
+        }
+        List_PROFINET_Device.push_back(std::move(dev));
+        const int added = static_cast<int>(List_PROFINET_Device.size()) - 1;
+        Show_Device_List();
+        ACG_ListDevice->Select_Row(added);
+        Show_Data_Device(added);
+    });
+}
+
+void TFPROFINET_Network_Access::Delete_Device()
+{
+    const int row = ACG_ListDevice->Selected_Row();
+    if (!Selected_Device()) {
+        Show_Message(this, MsgKind::Error, Text(1128));
+        return;
+    }
+    List_PROFINET_Device.erase(List_PROFINET_Device.begin() + row);
+    Show_Device_List();
+    // The panel follows the row now selected: it must never go on showing
+    // (and editing) the device just deleted.
+    Show_Data_Device(ACG_ListDevice->Selected_Row());
+}
+
+void TFPROFINET_Network_Access::Modules_Definition()
+{
+    quildor::TPROFINET_Device* dev = Selected_Device();
+    if (!dev) {
+        Show_Message(this, MsgKind::Error, Text(1130));
+        return;
+    }
+    TFPROFINET_Modules_Def* w = Ctx.Windows.Modules_Def;
+    if (!w)
+        return;
+    Guard([&] {
+        w->Device = dev;
+        w->Prepare_Temp_Data();
+        if (w->exec() == QDialog::Accepted)
+            dev->Apply_Working_Slots(std::move(w->SlotList));
+        w->SlotList.clear();
+        w->Device = nullptr;
+    });
+}
+
+bool TFPROFINET_Network_Access::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !In_Exit_Check) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched))
+            E_Dev_DevProp_Exit(edit);
+    }
+    return TWindow_Base::eventFilter(watched, event);
+}
+
+void TFPROFINET_Network_Access::E_Dev_DevProp_Exit(QLineEdit* Sender)
+{
+    if (Shown_Device < 0 || In_Exit_Check)
+        return;
+    quildor::TPROFINET_Device& dev = *List_PROFINET_Device[static_cast<size_t>(Shown_Device)];
+    const std::string text = Sender->text().toStdString();
+    const bool name = Sender == E_Dev_DevProp_NameStation;
+    const bool valid = name ? quildor::Name_Of_Station_Valid(text) : quildor::IP_Address_Valid(text);
+    if (!valid) {
+        In_Exit_Check = true;
+        Refused_Edit = Sender;
+        Refused_Text = Sender->text();
+        Show_Message(this, MsgKind::Error, Text(name ? 1131 : 1132));
+        if (Sender->isVisible() && Sender->isEnabled())
+            Sender->setFocus();
+        In_Exit_Check = false;
+        return;
+    }
+    Refused_Edit = nullptr;
+    (name ? dev.FNameOfStation : dev.FIPAddress) = text;
+}
+
+bool TFPROFINET_Network_Access::Commit_Edit(QLineEdit* edit)
+{
+    if (Shown_Device < 0)
+        return true;
+    const quildor::TPROFINET_Device& dev = *List_PROFINET_Device[static_cast<size_t>(Shown_Device)];
+    const std::string& held = edit == E_Dev_DevProp_NameStation ? dev.FNameOfStation : dev.FIPAddress;
+    if (edit->text().toStdString() == held)
+        return true;
+    if (Refused_Edit == edit && Refused_Text == edit->text())
+        return false; // the engineer was just told; the window stays open
+    E_Dev_DevProp_Exit(edit);
+    return edit->text().toStdString() == held;
+}
+
+void TFPROFINET_Network_Access::CB_Dev_Change(QComboBox* Sender)
+{
+    if (Shown_Device < 0)
+        return;
+    quildor::TPROFINET_Device& dev = *List_PROFINET_Device[static_cast<size_t>(Shown_Device)];
+    const quildor::TTiming_Outcome o =
+        Sender == CB_Dev_CycTime_Update
+            ? quildor::Choose_Update_Time(dev, Sender->currentIndex(), CB_Dev_CycTime_Answer->currentIndex())
+            : quildor::Choose_Answer_Factor(dev, Sender->currentIndex());
+    L_Dev_CycTime_Answer_Real->setText(Q(o.Answer_Text) + " ms");
+    {
+        // The lists show what the device holds, never a refused entry.
+        const QSignalBlocker b1(CB_Dev_CycTime_Update), b2(CB_Dev_CycTime_Answer);
+        CB_Dev_CycTime_Update->setCurrentIndex(o.Shown_Update);
+        CB_Dev_CycTime_Answer->setCurrentIndex(o.Shown_Answer);
+    }
+    if (o.Message != 0)
+        Show_Message(this, MsgKind::Error, Text(o.Message) + Q(o.Message_Tail));
+    if (o.Focus_Update)
+        CB_Dev_CycTime_Update->setFocus();
+    else if (o.Focus_Answer)
+        CB_Dev_CycTime_Answer->setFocus();
+}
+
+void TFPROFINET_Network_Access::CB_Dev_DevProp_New_Session_SPIClick()
+{
+    if (Shown_Device >= 0)
+        List_PROFINET_Device[static_cast<size_t>(Shown_Device)]->FNewSessionSPI =
+            CB_Dev_DevProp_New_Session_SPI->isChecked();
+}
+
+void TFPROFINET_Network_Access::Btn_OKClick()
+{
+    if (Load_Failed) {
+        Show_Message(this, MsgKind::Error, Text(1145));
+        return;
+    }
+    if (!Commit_Edit(E_Dev_DevProp_NameStation) || !Commit_Edit(E_Dev_DevProp_IPAddress))
+        return;
+    if (!Dropped.empty() && Show_Message(this, MsgKind::Confirmation, Text(1146)) != QMessageBox::Yes)
+        return;
+    // A save that fails shows the system's reason; the window stays open
+    // with the engineer's values.
+    if (!Guard([this] { Save_PROFINET_Netword_Project(); }))
+        return;
+    Delete_PROFINET_Device();
+    Dropped.clear();
+    accept();
 }

@@ -1,13 +1,104 @@
 #pragma once
 
-// Step 3: the PROFINET network window. Placeholder until the window is built.
+// Step 3: the PROFINET network window. The devices of the project's network
+// file, rebuilt from their GSDML copies on every opening; the engineer adds
+// devices from the catalog, deletes them, sets each one's name of station,
+// IP address, timing and new-session option, and opens its modules. OK
+// writes the network file; Cancel discards everything.
 
 #include "WindowBase.h"
+
+#include "network/UPROFINET_Network_Access.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class TGrid;
+class TTitleBand;
 
 class TFPROFINET_Network_Access : public TWindow_Base {
     Q_OBJECT
 public:
     explicit TFPROFINET_Network_Access(TApp_Context& ctx, QWidget* parent = nullptr);
+    ~TFPROFINET_Network_Access() override;
 
     void Set_Lang() override;
+
+    // The devices, in network order (a device's position is its number).
+    quildor::TPROFINET_Device_List List_PROFINET_Device;
+
+    // Handlers, connected in the constructor.
+    void FormShow() override;
+    void ACG_ListDeviceClickCell(int row, int col);
+    void ACG_ListDeviceDblClickCell(int row, int col);
+    void Btn_Add_CatalogClick();
+    void Btn_Delete_DeviceClick();
+    void Btn_ModulesClick();
+    void Btn_OKClick();
+    void E_Dev_DevProp_Exit(QLineEdit* Sender);
+    void CB_Dev_Change(QComboBox* Sender);
+    void CB_Dev_DevProp_New_Session_SPIClick();
+
+    // Methods.
+    void Show_Device_List();
+    void Show_Data_Device(int Index);
+    void Add_Device();
+    void Select_Device_From_Catalog();
+    void Delete_Device();
+    void Modules_Definition();
+    void Delete_PROFINET_Device();
+    // Rebuilds the devices from the project files; false (error shown) when
+    // the network file or a GSDML copy could not be read.
+    bool Load_PROFINET_Network_Project();
+    void Save_PROFINET_Netword_Project();
+
+    // The device of the selected row, null when none.
+    quildor::TPROFINET_Device* Selected_Device() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    // Runs the exit check of an edit whose text the device does not hold
+    // yet; false when it was refused (now or on leaving the edit).
+    bool Commit_Edit(QLineEdit* edit);
+
+    TTitleBand* P_Title = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    TGrid* ACG_ListDevice = nullptr;
+    QPushButton* Btn_Add_Catalog = nullptr;
+    QPushButton* Btn_Delete_Device = nullptr;
+    QPushButton* Btn_Modules = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QFrame* P_Device_Properties = nullptr;
+    QLabel* L_Dev_Properties = nullptr;
+    QLabel* L_Dev_DevProp_NameStation = nullptr;
+    QLineEdit* E_Dev_DevProp_NameStation = nullptr;
+    QLabel* L_Dev_DevProp_IPAddress = nullptr;
+    QLineEdit* E_Dev_DevProp_IPAddress = nullptr;
+    QCheckBox* CB_Dev_DevProp_New_Session_SPI = nullptr;
+    QLabel* L_Dev_CycTime = nullptr;
+    QLabel* L_Dev_CycTime_Update = nullptr;
+    QComboBox* CB_Dev_CycTime_Update = nullptr;
+    QLabel* L_Dev_CycTime_Answer = nullptr;
+    QComboBox* CB_Dev_CycTime_Answer = nullptr;
+    QLabel* L_Dev_CycTime_Answer_Real = nullptr;
+    QFrame* P_Button = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+
+    int Shown_Device = -1;      // the device whose properties the panel shows
+    bool Load_Failed = false;   // OK would overwrite a file that did not load
+    bool In_Exit_Check = false; // a refusal's message box is open
+    // The devices the last load left out; OK asks before the save drops them.
+    std::vector<quildor::TDropped_Device> Dropped;
+    // The last text refused on leaving an edit, so OK does not repeat the box.
+    QLineEdit* Refused_Edit = nullptr;
+    QString Refused_Text;
 };

@@ -12,6 +12,10 @@ void Update_Accessible_Names(QWidget* root)
         name.remove(QLatin1Char('&'));
         if (name.trimmed().isEmpty())
             name = b->toolTip();
+        // Parts of Qt's own widgets (a tab bar's scroll buttons) have neither
+        // and keep the name Qt gave them.
+        if (name.trimmed().isEmpty())
+            continue;
         b->setAccessibleName(name);
         if (!b->toolTip().isEmpty())
             b->setAccessibleDescription(b->toolTip());

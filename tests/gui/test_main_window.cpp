@@ -9,6 +9,7 @@
 #include "TFCompile_Diagnostics.h"
 #include "TFNew_Project.h"
 #include "TFOpenConf.h"
+#include "TFPROFINET_Network_Access.h"
 #include "TFQuildoreFirmWare.h"
 
 #include "common/Errors.h"
@@ -206,6 +207,19 @@ private slots:
         c.Main->Hide_Loading();
         QVERIFY(!c.Main->Loading_Visible());
         c.Click("Btn_PROFINET_Master_Access");
+        QVERIFY(Messages.empty());
+
+        // With the catalog loaded, Step 3 opens the network window modally.
+        auto* network = new TFPROFINET_Network_Access(c.Ctx, c.Main.get());
+        c.Ctx.Windows.Network_Access = network;
+        int shown = 0;
+        When_Shown(network, [&] {
+            ++shown;
+            QVERIFY(network->isModal());
+            network->findChild<QPushButton*>("Btn_Cancel")->click();
+        });
+        c.Click("Btn_PROFINET_Master_Access");
+        QCOMPARE(shown, 1);
         QVERIFY(Messages.empty());
     }
 

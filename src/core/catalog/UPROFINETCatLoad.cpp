@@ -52,6 +52,44 @@ std::unique_ptr<TGSDML> Decode_Catalog_File(const std::filesystem::path& folder,
     return nullptr;
 }
 
+TCat_Add_Outcome Add_File_To_Catalog(TPROFINET_Catalog& catalog, const std::filesystem::path& folder,
+                                     const std::filesystem::path& source,
+                                     const std::function<bool()>& confirmOverwrite)
+{
+    namespace fs = std::filesystem;
+    const std::string name = Path_Text(source.filename());
+    {
+        TCat_Problem problem;
+        if (!Decode_Catalog_File(source.parent_path(), name, problem)) {
+            // A file the decoder merely refuses is passed over quietly; one
+            // that is not even well-formed XML is an error the user hears of.
+            if (problem.Kind == TCat_Problem_Kind::Not_Well_Formed ||
+                problem.Kind == TCat_Problem_Kind::Error)
+                throw QuildorError(name + ": " + problem.Detail);
+            return TCat_Add_Outcome::Not_Decoded;
+        }
+    }
+    const fs::path target = folder / source.filename();
+    std::error_code ec;
+    if (fs::exists(target, ec) && confirmOverwrite && !confirmOverwrite())
+        return TCat_Add_Outcome::Declined;
+    if (Is_Read_Only(target))
+        throw QuildorError("Cannot overwrite the read-only file " + Path_Text(target));
+    const auto content = Read_File(source);
+    if (!content)
+        throw QuildorError("Cannot read " + Path_Text(source));
+    Write_File_Atomic(target, *content);
+
+    TCat_Problem problem;
+    auto doc = Decode_Catalog_File(folder, name, problem);
+    if (!doc || !catalog.Insert_in_Catalog(std::move(doc)))
+        return TCat_Add_Outcome::Already_Filed;
+    // The file is loaded now; a reason kept from the start-up pass would say
+    // otherwise.
+    std::erase_if(catalog.Problem_List, [&name](const TCat_Problem& p) { return p.File_Name == name; });
+    return TCat_Add_Outcome::Added;
+}
+
 namespace {
 
 struct Decoded {

@@ -39,7 +39,85 @@ private:
     std::set<uint32_t> FSeen;
 };
 
+const TDeviceAccessPointItem* Find_Access_Point(const TGSDML& gsdml, const TDevice_View& dev)
+{
+    const auto* list = gsdml.ProfileBody->ApplicationProcess->DeviceAccessPointList.get();
+    if (!list)
+        return nullptr;
+    return !dev.Device_Name_ID.empty()
+               ? list->Get_DeviceAccessPointItemByID(dev.Device_Name_ID, dev.Category_Ref, &gsdml)
+               : list->Get_DeviceAccessPointItem(dev.Device_Name, dev.Category_Ref, &gsdml);
+}
+
+// The name text ID of submodule `id` among a slot's own submodules; empty
+// when they do not hold it. A virtual submodule without a name of its own is
+// the module itself to the engineer, so it takes the module's name.
+std::string_view Own_Submodule_Name(std::string_view id, const TVirtualSubmoduleList* virtuals,
+                                    const TSystemDefinedSubmoduleList* system, const TModuleInfo* owner)
+{
+    if (virtuals)
+        for (const auto& v : virtuals->VirtualSubmoduleItelList)
+            if (v->FID == id) {
+                if (v->ModuleInfo && !v->ModuleInfo->FName.empty())
+                    return v->ModuleInfo->FName;
+                if (owner)
+                    return owner->FName;
+            }
+    if (system) {
+        if (system->InterfaceSubmoduleItem && system->InterfaceSubmoduleItem->FID == id)
+            return system->InterfaceSubmoduleItem->FTextId;
+        for (const auto& port : system->PortSubmoduleItemList)
+            if (port->FID == id)
+                return port->FTextId;
+    }
+    return {};
+}
+
 } // namespace
+
+void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TDevice_View& dev,
+                     const TGSDML& gsdml)
+{
+    facts.Name_Of_Station = Trim_View(dev.Node.attribute("NameOfStation").value());
+    facts.IP_Address = Trim_View(dev.Node.attribute("IPAddress").value());
+    facts.Send_Clock = dev.Send_Clock;
+    facts.Reduction_Ratio = dev.Reduction_Ratio;
+    const TDeviceAccessPointItem* dap = Find_Access_Point(gsdml, dev);
+    facts.Min_Device_Interval = dap ? dap->FMinDeviceInterval : 0;
+
+    const auto& ap = *gsdml.ProfileBody->ApplicationProcess;
+    size_t k = 0;
+    for (const TSlot_View& slot : dev.Slots) {
+        // The first slot is the access point's; the others hold modules of
+        // the document's module list.
+        const TModuleItem* module =
+            slot.Position == 0 || !ap.ModuleList ? nullptr : ap.ModuleList->Get_ModuleItem(slot.Module_ID);
+        for (const TSubslot_View& sub : slot.Subslots) {
+            if (!sub.Used || k >= rule.Pos_Origin.size())
+                continue;
+            TPosition_Origin& origin = rule.Pos_Origin[k++];
+            const std::string_view id = origin.Submodule_ID;
+            std::string_view text;
+            if (slot.Position == 0 && dap)
+                text = Own_Submodule_Name(id, dap->VirtualSubmoduleList.get(),
+                                          dap->SystemDefinedSubmoduleList.get(), dap->ModuleInfo.get());
+            else if (module)
+                text = Own_Submodule_Name(id, module->VirtualSubmoduleList.get(),
+                                          module->SystemDefinedSubmoduleList.get(), module->ModuleInfo.get());
+            if (text.empty() && ap.SubmoduleList) {
+                if (const auto* entry = ap.SubmoduleList->Get_SubmoduleItem(id)) {
+                    if (entry->Is_Port())
+                        text = entry->PortSubmoduleItem->FTextId;
+                    else if (entry->SubmoduleItem->ModuleInfo)
+                        text = entry->SubmoduleItem->ModuleInfo->FName;
+                }
+            }
+            // A submodule without a name (or with an empty text) goes by its ID.
+            const std::string_view name = text.empty() ? text : gsdml.GetString_ExternalTextList(text);
+            origin.Submodule = Trim_View(name).empty() ? origin.Submodule_ID : std::string(name);
+        }
+    }
+}
 
 std::shared_ptr<const TGSDML> Decode_Gsdml_Copy(const std::filesystem::path& folderGsdml,
                                                 std::string_view fileName)
@@ -58,13 +136,7 @@ std::shared_ptr<const TGSDML> Decode_Gsdml_Copy(const std::filesystem::path& fol
 
 std::optional<TSlot_Identity> Access_Point_Identity(const TGSDML& gsdml, const TDevice_View& dev)
 {
-    const auto* list = gsdml.ProfileBody->ApplicationProcess->DeviceAccessPointList.get();
-    if (!list)
-        return std::nullopt;
-    const TDeviceAccessPointItem* dap =
-        !dev.Device_Name_ID.empty()
-            ? list->Get_DeviceAccessPointItemByID(dev.Device_Name_ID, dev.Category_Ref, &gsdml)
-            : list->Get_DeviceAccessPointItem(dev.Device_Name, dev.Category_Ref, &gsdml);
+    const TDeviceAccessPointItem* dap = Find_Access_Point(gsdml, dev);
     if (!dap)
         return std::nullopt;
     TSlot_Identity id;

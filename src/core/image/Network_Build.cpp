@@ -165,6 +165,10 @@ void Build_Device_Rule(TPROFINET_Master_Rule& rule, const TDevice_View& dev, TAr
                 {0, static_cast<int32_t>(in), static_cast<int32_t>(areas.In), sub.Flags});
             rule.Pos_Out_Arr.push_back(
                 {0, static_cast<int32_t>(out), static_cast<int32_t>(areas.Out), sub.Flags});
+            rule.Pos_Origin.push_back({slot.Slot_Number,
+                                       sub.Subslot_Number,
+                                       std::string(Trim_View(sub.Node.attribute("Submodule_ID").value())),
+                                       {}});
             areas.In += in;
             areas.Out += out;
             lenIn += in;

@@ -112,6 +112,12 @@ std::optional<TSlot_Identity> Access_Point_Identity(const TGSDML& gsdml, const T
 // the document.
 std::optional<std::vector<uint32_t>> Module_API_List(const TGSDML& gsdml, const TSlot_View& slot);
 
+// The submodule names of the rule's position-list origins and the facts the
+// map and the consistency check need (name, address, timing, the access
+// point's minimum device interval).
+void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TDevice_View& dev,
+                     const TGSDML& gsdml);
+
 void Build_Expected_Submodules(TDevice_ESMB& esmb, const TDevice_View& dev, const TGSDML& gsdml,
                                TSize_Budget& budget);
 // The description of one slot once its identity is known.

@@ -3,6 +3,10 @@
 #include "image/Network_Build.h"
 #include "image/USaveBincc.h"
 
+#include <map>
+#include <memory>
+#include <string>
+
 namespace quildor {
 
 void Init_Network_Section(TNetwork_Section& n)
@@ -60,6 +64,10 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
     TSize_Budget budget;
     TArea_Offsets areas;
     int count = 0;
+    // Devices of one file share its decoded copy: decoding is most of a
+    // compile's time, and the builders only read the document. A copy that
+    // did not decode is remembered as null, so it is tried once too.
+    std::map<std::string, std::shared_ptr<const TGSDML>, std::less<>> decoded;
     auto drop = [&](size_t d, const std::string& why) {
         Add_Diagnostic(diagnostics, Kind::Device_Dropped, static_cast<int>(d),
                        Device_Text(devices[d], d) + " is left out of the image: " + why + ".");
@@ -88,7 +96,10 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
             continue;
         }
         // A copy that is not well-formed throws and stops the compile.
-        const auto gsdml = Decode_Gsdml_Copy(folderGsdml, fileName);
+        auto known = decoded.find(fileName);
+        if (known == decoded.end())
+            known = decoded.emplace(std::string(fileName), Decode_Gsdml_Copy(folderGsdml, fileName)).first;
+        const std::shared_ptr<const TGSDML>& gsdml = known->second;
         if (!gsdml) {
             drop(d, "its GSDML copy does not decode as a GSDML file");
             continue;
@@ -98,6 +109,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         ++count;
         n.Compiled[d] = true;
         Build_Device_Rule(n.Rules[d], dev, areas, budget);
+        Describe_Device(n.Facts[d], n.Rules[d], dev, *gsdml);
         Build_Expected_Submodules(n.Device_ESMB[d], dev, *gsdml, budget);
         Build_IOCR_Descriptions(n.Device_IOCR[d], dev, budget);
         Build_Parameter_Records(n.Device_wr_Data[d], dev, budget);

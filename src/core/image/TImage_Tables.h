@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quildor {
@@ -17,6 +18,8 @@ inline constexpr int Max_Network_Devices = 10;
 inline constexpr size_t General_Section_Size = 2048;
 // The largest bank2.bin the converter has room for.
 inline constexpr size_t Network_Image_Capacity = 262144;
+// The bytes a rule holds of a device's name of station.
+inline constexpr size_t Device_Name_Field_Size = 32;
 // The size of a network section without any device.
 inline constexpr size_t Empty_Network_Section_Size = 1176;
 
@@ -57,6 +60,15 @@ struct TPosition_Rule {
     bool operator==(const TPosition_Rule&) const = default;
 };
 
+// Not part of the image: the subslot a position-list entry stands for, so
+// the process-image map can name what the converter places where.
+struct TPosition_Origin {
+    uint16_t Slot = 0;        // "SlotNumber"
+    uint16_t Subslot = 0;     // "SubslotNumber"
+    std::string Submodule_ID; // as the network file names it
+    std::string Submodule;    // its name in the GSDML copy; the ID when it has none there
+};
+
 // One device slot of the converter: address, name, timing, data placement.
 struct TPROFINET_Master_Rule {
     std::array<uint8_t, 4> IP_Address{};
@@ -64,13 +76,26 @@ struct TPROFINET_Master_Rule {
     std::vector<TPosition_Rule> Pos_In_Arr;
     uint32_t Pos_Add_Out = 0;
     std::vector<TPosition_Rule> Pos_Out_Arr;
-    std::array<uint8_t, 32> PROFINET_Device_Name{};
+    std::array<uint8_t, Device_Name_Field_Size> PROFINET_Device_Name{};
     uint16_t PROFINET_Len_In = 0;
     uint16_t PROFINET_Len_Out = 0;
     uint32_t Time_Poll = 0; // reduction ratio * 65536 + send clock factor
     uint32_t Options = 0;   // bit 0: new session when the station problem indicator is set
     uint16_t LocalIndex = 1;
     uint16_t spare = 0;
+    // Not part of the image: one origin per entry of each position list (the
+    // two lists have an entry for every used subslot, in the same order).
+    std::vector<TPosition_Origin> Pos_Origin;
+};
+
+// Not part of the image: what the compile read about a device besides its
+// tables, for the map and the consistency check.
+struct TDevice_Facts {
+    std::string Name_Of_Station; // trimmed, as the network file holds it
+    std::string IP_Address;      // trimmed, as the network file holds it
+    int32_t Send_Clock = 0;
+    int32_t Reduction_Ratio = 0;
+    int32_t Min_Device_Interval = 0; // the access point's, units of 31.25 us; 0 when unknown
 };
 
 // One parameter record written to a submodule at start-up.
@@ -137,8 +162,10 @@ struct TNetwork_Section {
     std::array<TDevice_wr_Data, Max_Network_Devices> Device_wr_Data;
     std::array<TDevice_ESMB, Max_Network_Devices> Device_ESMB;
     std::array<TDevice_IOCR, Max_Network_Devices> Device_IOCR;
-    // Not part of the image: which rules were compiled.
+    // Not part of the image: which rules were compiled, and what was read
+    // about their devices.
     std::array<bool, Max_Network_Devices> Compiled{};
+    std::array<TDevice_Facts, Max_Network_Devices> Facts;
 };
 
 } // namespace quildor

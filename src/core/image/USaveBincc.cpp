@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/UComon.h"
+#include "image/Consistency_Check.h"
 
 #include <new>
 
@@ -32,6 +33,7 @@ Compile_Result Compile_Bin_Files(const Compile_Input& input)
         Finish_General_Section(r.General_Section, r.Device_Count, Network_Base_Address);
         r.General_Image.assign(r.General_Section.Bytes.begin(), r.General_Section.Bytes.end());
         r.Network_Image = Serialise_Network_Section(r.Network);
+        Check_Network_Consistency(Consistency_Input(r), r.Diagnostics);
     } catch (const std::bad_alloc&) {
         throw QuildorError("Cannot compile the configuration image: the project needs more memory than this "
                            "computer can give (a GSDML copy or the network file may be damaged or far too "
@@ -54,7 +56,8 @@ Saved_Files Save_Bin_Files(const Compile_Result& image, const std::filesystem::p
         return std::string_view(reinterpret_cast<const char*>(v.data()), v.size());
     };
     try {
-        Write_Files_Atomic({{files.Bank1, view(image.General_Image)}, {files.Bank2, view(image.Network_Image)}});
+        Write_Files_Atomic(
+            {{files.Bank1, view(image.General_Image)}, {files.Bank2, view(image.Network_Image)}});
     } catch (const std::bad_alloc&) {
         throw QuildorError("Cannot write the configuration image: not enough memory.");
     }

@@ -1,5 +1,5 @@
 // The built-in English texts. Each window owns a block of one hundred slots
-// (the Set Communication window also 1918-1944, the About window 1400-1499);
+// (the Set Communication window also 1918-1944, the About window 1500-1599);
 // slots not listed hold " ".
 // Texts are kept exactly as the windows show them, blanks and spelling included.
 
@@ -223,6 +223,17 @@ constexpr TLang_Default kDefaults[] = {
     {1135, "Answer Time must be lower or equal to 1920"},
     {1136, "Automatic new session when StationProblemIndicator is active"},
     {1137, "Automatic new session when StationProblemIndicator is active"},
+    {1138, "These devices of the network file could not be rebuilt and are left out:"},
+    {1139, "its GSDML copy is missing from the project's GSDML folder"},
+    {1140, "its GSDML copy is not a valid GSDML file"},
+    {1141, "its GSDML file name does not name a file of the project's GSDML folder"},
+    {1142, "OK will remove them from the network file."},
+    {1143, "The device cannot be added from "},
+    {1144, "the GSDML file is not valid"},
+    {1145, "The network file could not be loaded. OK would replace it with an empty network: close the window with Cancel."},
+    {1146, "Devices that could not be rebuilt will be removed from the network file. Save anyway?"},
+    {1170, "Process Image"},
+    {1171, "Shows where each submodule's data lie in the converter's input and output areas"},
 
     // --- module definition window: 1200-1299 ---------------------------------
     {1200, "PROFINET Modules/Submodules Definition"},
@@ -251,6 +262,14 @@ constexpr TLang_Default kDefaults[] = {
     {1223, "Output"},
     {1224, "Map Only Data"},
     {1225, "Different Word"},
+    // Tool tips of module and submodule cells and of typed values that do
+    // not fit, and the accessible names of the two tables.
+    {1226, "Order Number: "},
+    {1227, "Value out of range. Allowed values: "},
+    {1228, "Text too long. Maximum number of characters: "},
+    {1229, "Too many bytes. Maximum number of bytes: "},
+    {1230, "Slots, Modules and Submodules of the Device"},
+    {1231, "Parameters of the Selected Submodule"},
 
     // --- device catalog window: 1300-1399 ------------------------------------
     {1300, "PROFINET Devices Catalog"},
@@ -271,10 +290,40 @@ constexpr TLang_Default kDefaults[] = {
     {1314, "already in the catalog under the same family, vendor and product family"},
     {1315, "could not be read"},
 
-    // --- About window: 1400-1499 ---------------------------------------------
+    // --- process image window: 1400-1449 -----------------------------------------
+    {1400, "Process Image"},
+    {1401, "Where each submodule's data lie in the converter's input and output areas"},
+    {1402, "Device"},
+    {1403, "Name of Station"},
+    {1404, "Slot"},
+    {1405, "Subslot"},
+    {1406, "Submodule"},
+    {1407, "Direction"},
+    {1408, "Offset"},
+    {1409, "Length"},
+    {1410, "Options"},
+    {1411, "Input"},
+    {1412, "Output"},
+    {1413, "Input area: %1 of %2 bytes (EtherNetIP_NB_Input)"},
+    {1414, "Output area: %1 of %2 bytes (EtherNetIP_NB_Output)"},
+    {1415, "Network"},
+    {1416, "Input Bytes"},
+    {1417, "Output Bytes"},
+    {1418, "Export CSV"},
+    {1419, "Save the map as a CSV file"},
+    {1420, "Close"},
+    {1421, "Close the window"},
+    {1422, "CSV files (*.csv)"},
+    {1423, "Save Process Image Map"},
+    {1426, "%1 bytes beyond the EtherNet/IP bytes"},
+    {1427, "Device %1 (%2), slot %3, subslot %4: %5 - %6, %7 bytes at offset %8, options %9"},
+    {1428, "Table"},
+    {1429, "Picture"},
+
+    // --- About window: 1500-1599 ---------------------------------------------
     // The About window's texts are fixed English ones except this line, which
     // names the workspace in use.
-    {1400, "Workspace :"},
+    {1500, "Workspace :"},
 
     // --- Set Communication window, Ethernet connection panel: 1918-1944 -------
     {1918, "Ethernet Connection"},

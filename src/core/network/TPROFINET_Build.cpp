@@ -40,6 +40,7 @@ std::unique_ptr<TPROFINET_Submodule> Virtual_Submodule(TGSDML& GSDML, const TVir
     if (v.ModuleInfo) {
         sub->FName = Lookup(GSDML, v.ModuleInfo->FName);
         sub->FInfo = Lookup(GSDML, v.ModuleInfo->FInfoText);
+        sub->FOrderNumber = v.ModuleInfo->FOrderNumber;
     }
     sub->FIdentNumber = v.FSubmoduleIdentNumber;
     sub->FAPI = v.FAPI;
@@ -162,6 +163,7 @@ bool TPROFINET_Submodule::Read_SubmoduleItem(TGSDML& GSDML, const TSubmoduleItem
     if (SubmoduleItem.ModuleInfo) {
         FName = Lookup(GSDML, SubmoduleItem.ModuleInfo->FName);
         FInfo = Lookup(GSDML, SubmoduleItem.ModuleInfo->FInfoText);
+        FOrderNumber = SubmoduleItem.ModuleInfo->FOrderNumber;
     }
     FIdentNumber = SubmoduleItem.FSubmoduleIdentNumber;
     FAPI = SubmoduleItem.FAPI;
@@ -298,7 +300,6 @@ TPROFINET_Device::~TPROFINET_Device()
 {
     // Submodules, modules, slots, then the document, so nothing outlives
     // what it was built from.
-    AdoptedSlots.clear();
     AdoptedModules.clear();
     AdoptedSubmodules.clear();
     SubmoduleList.clear();
@@ -308,7 +309,7 @@ TPROFINET_Device::~TPROFINET_Device()
     FGSDML.reset();
 }
 
-void TPROFINET_Device::Set_GSDML(std::unique_ptr<TGSDML> doc)
+void TPROFINET_Device::Set_GSDML(std::shared_ptr<TGSDML> doc)
 {
     FGSDML = std::move(doc);
     if (!FGSDML)

@@ -4,9 +4,14 @@
 // built from its GSDML document for the chosen access point.
 //
 // Ownership
-// - A device owns its decoded document (FGSDML), its slots (SlotList), every
-//   module of the document (ModulesList) and one submodule per entry of the
-//   document's submodule list (SubmoduleList).
+// - A device owns its slots (SlotList), every module of the document
+//   (ModulesList) and one submodule per entry of the document's submodule
+//   list (SubmoduleList). It shares ownership of its decoded document
+//   (FGSDML) with the other devices built from the same GSDML copy at one
+//   load: the document lives until the last of them is destroyed. Nothing
+//   changes a document after decoding except the scratch list of
+//   GetValuesFromValueList, which is read right after the call on the same
+//   thread, so sharing it between devices is safe.
 // - The access point's module is owned by the access point's slot
 //   (OwnedModules); the submodules made for built-in subslots (virtual,
 //   interface and port submodules) are owned by the module whose template
@@ -15,9 +20,12 @@
 //   Subslot.SubmodulesList hold plain, non-owning pointers.
 // - Model objects copy their texts out of the document; none keeps a view
 //   into it. The document is kept only for lookups (access point, texts).
-// - Objects that a device comes to refer to from elsewhere (the working copy
-//   of the module definition window) are handed to the device with Adopt_*:
-//   the device keeps them until it is destroyed, so no reference dangles.
+// - The module definition window's working copy refers to the device's own
+//   modules and submodules (it never changes them) and copies only the
+//   slots' selections and working subslots. An object from elsewhere that a
+//   device comes to refer to when a working copy is applied is handed over
+//   with Adopt_*; the device keeps it while it refers to it, so no reference
+//   dangles and repeated applies do not pile up objects.
 
 #include "network/TPROFINET_Params.h"
 
@@ -67,6 +75,7 @@ public:
     std::string FID;
     std::string FName;
     std::string FInfo;
+    std::string FOrderNumber; // from the submodule's module info; may be empty
     uint32_t FIdentNumber = 0;
     uint32_t FAPI = 0;
     bool FParameterizationDisallowed = false;
@@ -162,10 +171,6 @@ public:
     TPROFINET_Subslot* Add_BuiltIn_Subslot(int32_t number, std::string name,
                                            std::unique_ptr<TPROFINET_Submodule> sub);
     TPROFINET_Subslot* Find_Subslot(int32_t number) const;
-    // The working-copy form of the module definition window: same fields,
-    // template subslots copied, each with new copies of its submodules
-    // (owned by the new module); Selected_SubModule stays the same object.
-    std::unique_ptr<TPROFINET_Module> Copy_For_Editing() const;
 };
 
 class TPROFINET_Slot {
@@ -201,7 +206,7 @@ public:
     TPROFINET_Device(const TPROFINET_Device&) = delete;
     TPROFINET_Device& operator=(const TPROFINET_Device&) = delete;
 
-    std::unique_ptr<TGSDML> FGSDML;
+    std::shared_ptr<TGSDML> FGSDML;
     std::string FNameOfStation;
     std::string FIPAddress;
     bool FNewSessionSPI = false;
@@ -222,14 +227,15 @@ public:
     std::vector<std::string> UpdateTimeVal;
 
     // Objects adopted from outside (see the header comment).
-    std::vector<std::unique_ptr<TPROFINET_Slot>> AdoptedSlots;
     std::vector<std::unique_ptr<TPROFINET_Module>> AdoptedModules;
     TSubmoduleOwnList AdoptedSubmodules;
 
     TGSDML* GSDML() const { return FGSDML.get(); }
     // Takes the document and sets the default name of station: the
     // DNS-compatible name of the last access point whose name is FDeviceName.
-    void Set_GSDML(std::unique_ptr<TGSDML> doc);
+    // A unique_ptr converts; pass a shared one to build several devices
+    // from one decoding.
+    void Set_GSDML(std::shared_ptr<TGSDML> doc);
 
     // Builds slots, modules, submodules and the timing lists from the document
     // for the access point named by FDeviceNameID / FDeviceName and
@@ -253,20 +259,26 @@ public:
     // true when it is at most 1920 ms.
     bool CheckAnswerTime(int Index, double& AnsTime) const;
 
-    // The module definition window's working copy of the slots.
+    // The module definition window's working copy of the slots: fixed flag,
+    // number, mnemonic, module names, the selected module and copies of the
+    // working subslots; the module lists refer to the device's modules.
     std::vector<std::unique_ptr<TPROFINET_Slot>> Make_Working_Slots() const;
     // Applies a working copy after OK: per slot the chosen module and copies
     // of the working subslots. Nothing is applied unless the counts match and
-    // the device has slots. When applied, the device adopts the working
-    // slots, so every object they hold stays valid as long as the device.
+    // the device has slots. A module or submodule that the working slots own
+    // and the device now refers to is adopted; adopted objects the device no
+    // longer refers to are freed.
     bool Apply_Working_Slots(std::vector<std::unique_ptr<TPROFINET_Slot>> working);
 
-    TPROFINET_Slot* Adopt_Slot(std::unique_ptr<TPROFINET_Slot> slot);
     TPROFINET_Module* Adopt_Module(std::unique_ptr<TPROFINET_Module> module);
     TPROFINET_Submodule* Adopt_Submodule(std::unique_ptr<TPROFINET_Submodule> sub);
+    // Modules and submodules held only because the device adopted them
+    // (with the submodules an adopted module owns).
+    size_t Adopted_Object_Count() const;
 
 private:
     void Build_Update_Times();
+    void Keep_Referenced_Objects(std::vector<std::unique_ptr<TPROFINET_Slot>>& working);
 };
 
 } // namespace quildor

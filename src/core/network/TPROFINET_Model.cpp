@@ -1,6 +1,5 @@
 // The parts of the network model that do not read the GSDML document:
-// copies, lookups, list parsing, number formatting, timing and the
-// working copy of the module definition window.
+// copies, lookups, list parsing, number formatting and timing.
 
 #include "network/TPROFINET_Device.h"
 
@@ -102,6 +101,7 @@ std::unique_ptr<TPROFINET_Submodule> TPROFINET_Submodule::Copy() const
     s->FID = FID;
     s->FName = FName;
     s->FInfo = FInfo;
+    s->FOrderNumber = FOrderNumber;
     s->FIdentNumber = FIdentNumber;
     s->FAPI = FAPI;
     s->FParameterizationDisallowed = FParameterizationDisallowed;
@@ -172,26 +172,6 @@ TPROFINET_Subslot* TPROFINET_Module::Find_Subslot(int32_t number) const
         if (ss->FSubslotNum == number)
             return ss.get();
     return nullptr;
-}
-
-std::unique_ptr<TPROFINET_Module> TPROFINET_Module::Copy_For_Editing() const
-{
-    auto m = std::make_unique<TPROFINET_Module>();
-    m->FID = FID;
-    m->FName = FName;
-    m->FInfo = FInfo;
-    m->FModuleIdentNumber = FModuleIdentNumber;
-    m->FOrderNumber = FOrderNumber;
-    for (const auto& src : SubslotsList) {
-        auto ss = src->Copy();
-        ss->SubmodulesList.clear();
-        for (const TPROFINET_Submodule* sub : src->SubmodulesList) {
-            m->OwnedSubmodules.push_back(sub->Copy());
-            ss->SubmodulesList.push_back(m->OwnedSubmodules.back().get());
-        }
-        m->SubslotsList.push_back(std::move(ss));
-    }
-    return m;
 }
 
 void TPROFINET_Slot::Copy_SubSlot_List(const TSubslotOwnList& SubSList)
@@ -307,7 +287,7 @@ std::string Format_General(double value)
     return out;
 }
 
-// --- device: slots, timing, working copies ----------------------------------------
+// --- device: slots and timing ----------------------------------------
 
 TPROFINET_Slot* TPROFINET_Device::Find_Slot(int32_t slotNum) const
 {
@@ -402,57 +382,6 @@ bool TPROFINET_Device::CheckAnswerTime(int Index, double& AnsTime) const
     const double rr = Values_ReductionRadio[static_cast<size_t>(FUpdateTime) % n];
     AnsTime = sc * rr * 0.03125 * (static_cast<double>(Index) + 3);
     return AnsTime <= 1920;
-}
-
-std::vector<std::unique_ptr<TPROFINET_Slot>> TPROFINET_Device::Make_Working_Slots() const
-{
-    std::vector<std::unique_ptr<TPROFINET_Slot>> out;
-    for (const auto& src : SlotList) {
-        auto w = std::make_unique<TPROFINET_Slot>();
-        w->FFixed = src->FFixed;
-        w->FSlotNum = src->FSlotNum;
-        w->FMnemonic = src->FMnemonic;
-        w->ModNameList = src->ModNameList;
-        w->Selected_Module = src->Selected_Module;
-        for (const TPROFINET_Module* m : src->ModulesList) {
-            w->OwnedModules.push_back(m->Copy_For_Editing());
-            w->ModulesList.push_back(w->OwnedModules.back().get());
-        }
-        w->Copy_SubSlot_List(src->SubSlotList);
-        out.push_back(std::move(w));
-    }
-    return out;
-}
-
-bool TPROFINET_Device::Apply_Working_Slots(std::vector<std::unique_ptr<TPROFINET_Slot>> working)
-{
-    if (SlotList.empty() || SlotList.size() != working.size())
-        return false;
-    for (size_t i = 0; i < SlotList.size(); ++i) {
-        SlotList[i]->Selected_Module = working[i]->Selected_Module;
-        SlotList[i]->Copy_SubSlot_List(working[i]->SubSlotList);
-    }
-    for (auto& w : working)
-        Adopt_Slot(std::move(w));
-    return true;
-}
-
-TPROFINET_Slot* TPROFINET_Device::Adopt_Slot(std::unique_ptr<TPROFINET_Slot> slot)
-{
-    AdoptedSlots.push_back(std::move(slot));
-    return AdoptedSlots.back().get();
-}
-
-TPROFINET_Module* TPROFINET_Device::Adopt_Module(std::unique_ptr<TPROFINET_Module> module)
-{
-    AdoptedModules.push_back(std::move(module));
-    return AdoptedModules.back().get();
-}
-
-TPROFINET_Submodule* TPROFINET_Device::Adopt_Submodule(std::unique_ptr<TPROFINET_Submodule> sub)
-{
-    AdoptedSubmodules.push_back(std::move(sub));
-    return AdoptedSubmodules.back().get();
 }
 
 } // namespace quildor

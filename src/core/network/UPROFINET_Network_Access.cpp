@@ -5,6 +5,8 @@
 #include "common/XmlFile.h"
 #include "gsdml/TGSDML.h"
 
+#include <map>
+#include <memory>
 #include <pugixml.hpp>
 
 namespace quildor {
@@ -230,6 +232,7 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
     // loaded, so an error never leaves half a network behind.
     TPROFINET_Device_List loaded;
     const std::filesystem::path gsdmlFolder = folderProject / "GSDML";
+    std::map<std::string, std::shared_ptr<TGSDML>> decoded;
     int position = 0;
     for (pugi::xml_node e : Elements(network)) {
         const int pos = position++;
@@ -249,8 +252,17 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
             result.Dropped.push_back(std::move(dropped));
             continue;
         }
-        auto doc = std::make_unique<TGSDML>();
-        if (!doc->Decode_GSDML(Path_Text(gsdmlFolder) + "/", dropped.GSDML_FileName)) {
+        // Devices of one file share one decoding of it (see the ownership
+        // rules of TPROFINET_Device); a copy that failed fails once.
+        auto known = decoded.find(dropped.GSDML_FileName);
+        if (known == decoded.end()) {
+            auto doc = std::make_shared<TGSDML>();
+            if (!doc->Decode_GSDML(Path_Text(gsdmlFolder) + "/", dropped.GSDML_FileName))
+                doc.reset();
+            known = decoded.emplace(dropped.GSDML_FileName, std::move(doc)).first;
+        }
+        std::shared_ptr<TGSDML> doc = known->second;
+        if (!doc) {
             dropped.Reason = TDropped_Device::Why::Not_Decoded;
             result.Dropped.push_back(std::move(dropped));
             continue;
@@ -278,27 +290,29 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
     return result;
 }
 
-std::unique_ptr<TPROFINET_Device> Add_PROFINET_Device(const std::filesystem::path& folderProject,
-                                                      const TGSDML& catalogDocument,
-                                                      const std::string& Selected_Device_ID,
-                                                      const std::string& Selected_Device,
-                                                      const std::string& Selected_CategoryRef)
+std::unique_ptr<TPROFINET_Device>
+Add_PROFINET_Device(const std::filesystem::path& folderProject, const TGSDML& catalogDocument,
+                    const std::string& Selected_Device_ID, const std::string& Selected_Device,
+                    const std::string& Selected_CategoryRef, std::string* whyNotDecoded)
 {
     const std::filesystem::path gsdmlFolder = folderProject / "GSDML";
     const std::string name = catalogDocument.FGSDML_FileName;
+    const std::filesystem::path source = std::filesystem::path(catalogDocument.FGSDML_Path) / name;
     std::error_code ec;
     std::filesystem::create_directories(gsdmlFolder, ec);
-    // The copy's outcome is not checked: when it fails, an earlier copy of
-    // the same name (if any) is what the device is built from.
-    if (const auto content = Read_File(std::filesystem::path(catalogDocument.FGSDML_Path) / name)) {
-        try {
-            Write_File_Atomic(gsdmlFolder / name, *content);
-        } catch (const QuildorError&) {
-        }
-    }
+    if (ec)
+        throw QuildorError("Cannot create the folder " + Path_Text(gsdmlFolder) + ": " + ec.message());
+    const auto content = Read_File(source);
+    if (!content)
+        throw QuildorError("Cannot read " + Path_Text(source));
+    Write_File_Atomic(gsdmlFolder / name, *content);
+
     auto doc = std::make_unique<TGSDML>();
-    if (!doc->Decode_GSDML(Path_Text(gsdmlFolder) + "/", name))
+    if (!doc->Decode_GSDML(Path_Text(gsdmlFolder) + "/", name)) {
+        if (whyNotDecoded)
+            *whyNotDecoded = doc->Last_Error();
         return nullptr;
+    }
     auto dev = std::make_unique<TPROFINET_Device>();
     dev->FDeviceNameID = Selected_Device_ID;
     dev->FDeviceName = Selected_Device;

@@ -57,15 +57,16 @@ void Save_PROFINET_Netword_Project(const TPROFINET_Device_List& devices,
                                    const std::string& swVersion = "1.007");
 
 // Adding a device chosen in the catalog: copies the catalog document's file
-// into the project's GSDML folder (replacing an earlier copy; a copy that
-// fails leaves the earlier one in use), decodes the copy and builds the
-// device for the chosen access point. Null when the copy does not decode;
-// throws XmlParseError when it is not well-formed.
-std::unique_ptr<TPROFINET_Device> Add_PROFINET_Device(const std::filesystem::path& folderProject,
-                                                      const TGSDML& catalogDocument,
-                                                      const std::string& Selected_Device_ID,
-                                                      const std::string& Selected_Device,
-                                                      const std::string& Selected_CategoryRef);
+// into the project's GSDML folder (replacing an earlier copy), decodes the
+// copy and builds the device for the chosen access point. Null when the copy
+// does not decode (`whyNotDecoded`, when given, gets the decoder's reason);
+// throws XmlParseError when it is not well-formed, and QuildorError with the
+// system's reason when the copy cannot be made (the engineer must not get a
+// device built from an older copy that happened to be there).
+std::unique_ptr<TPROFINET_Device>
+Add_PROFINET_Device(const std::filesystem::path& folderProject, const TGSDML& catalogDocument,
+                    const std::string& Selected_Device_ID, const std::string& Selected_Device,
+                    const std::string& Selected_CategoryRef, std::string* whyNotDecoded = nullptr);
 
 // The GSDML file name under which the device is stored ("" without document).
 std::string Device_GSDML_FileName(const TPROFINET_Device& device);

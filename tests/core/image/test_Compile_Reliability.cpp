@@ -40,15 +40,15 @@ std::string Bytes_Text(const std::vector<uint8_t>& v)
 }
 
 // The access point slot and one slot of the digital input module with the
-// given subslots; `device` and `subslot` replace attributes by plain text
-// substitution.
+// given subslots, at an address inside the master's subnet of Complete_ParGen; `device` and `subslot` replace
+// attributes by plain text substitution.
 std::string Device(const std::string& deviceAttrs = "", const std::string& subslots = "",
                    const std::string& file = Gsdml_Name)
 {
     return "<Device GSDML_FileName=\"" + file +
            "\" DeviceName=\"BH-IO 100\" DeviceNameID=\"\" DeviceCategoryRef=\"\" NameOfStation=\"io-1\" "
            "ObjectUUID_LocalIndex=\"1\" " +
-           (deviceAttrs.empty() ? "IPAddress=\"10.0.0.1\" SendClock=\"32\" ReductionRadio=\"1\""
+           (deviceAttrs.empty() ? "IPAddress=\"192.168.0.21\" SendClock=\"32\" ReductionRadio=\"1\""
                                 : deviceAttrs) +
            "><Slots><Slot Module_ID=\"DAP_100\" ModuleIdentNumber=\"65792\" SlotNumber=\"0\"><Subslots>"
            "<Subslot SubslotNumber=\"1\" Submodule_ID=\"DAP_100_VSM\" Submodule_IdentNumber=\"1\" "

@@ -1,13 +1,13 @@
 // Every real GSDML file of the shared corpus compiles into a network of ten
-// devices: each device takes one access point of the file (in turn) with its
-// own submodules, interface and ports, and up to six of its usable modules
-// with their parameter records at their default values.
+// devices, each taking one access point of the file in turn.
 
+#include "Corpus_Network.h"
 #include "common/Errors.h"
 #include "common/UComon.h"
 #include "common/XmlFile.h"
 #include "gsdml/TGSDML.h"
 #include "image/Image_Util.h"
+#include "image/Process_Image_Map.h"
 #include "image/USaveBincc.h"
 
 #include <gtest/gtest.h>
@@ -17,152 +17,12 @@
 #include <unistd.h>
 
 using namespace quildor;
+using namespace quildor::corpus;
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path Corpus = fs::path(QUILDOR_SHARED_DIR) / "testdata" / "gsdml";
-
-int First_Number(std::string_view list, int def)
-{
-    size_t i = 0;
-    while (i < list.size() && !(list[i] >= '0' && list[i] <= '9'))
-        ++i;
-    size_t j = i;
-    while (j < list.size() && list[j] >= '0' && list[j] <= '9')
-        ++j;
-    return i < j ? StrToIntDef(list.substr(i, j - i), def) : def;
-}
-
-template <typename T> void Set(pugi::xml_node n, const char* name, const T& v)
-{
-    if constexpr (std::is_arithmetic_v<T>)
-        n.append_attribute(name) = std::to_string(v).c_str();
-    else
-        n.append_attribute(name) = std::string(v).c_str();
-}
-
-void Add_Records(pugi::xml_node subslot, const TRecordDataList* records)
-{
-    if (!records || records->ParameterRecordDataItemList.Empty())
-        return;
-    pugi::xml_node params = subslot.append_child("Parameters");
-    for (const auto& rec : records->ParameterRecordDataItemList) {
-        pugi::xml_node g = params.append_child("ParamGroup");
-        Set(g, "Index", rec->FIndex_);
-        Set(g, "DataConst", rec->GetConstData());
-        Set(g, "DataByteOffset", 0);
-        Set(g, "Length", rec->FLen);
-        for (const auto& ref : rec->RecordDataReferenceList) {
-            pugi::xml_node p = g.append_child("Param");
-            Set(p, "Value", "");
-            Set(p, "ByteOffset", ref->FByteOffset);
-            Set(p, "BitOffset", ref->FBitOffset);
-            Set(p, "BitLength", ref->FBitLength);
-            Set(p, "Length", ref->FLength);
-            Set(p, "DataType", ref->FDataType);
-            Set(p, "DefaultValue", ref->FDefaultValue);
-        }
-    }
-}
-
-pugi::xml_node Add_Subslot(pugi::xml_node subslots, int number, std::string_view id, uint32_t ident,
-                           int lenIn, int lenOut, uint32_t api, bool disallowed)
-{
-    pugi::xml_node s = subslots.append_child("Subslot");
-    Set(s, "SubslotNumber", number);
-    Set(s, "Submodule_ID", id);
-    Set(s, "Submodule_IdentNumber", ident);
-    Set(s, "Submodule_LenIN", lenIn);
-    Set(s, "Submodule_LenOUT", lenOut);
-    Set(s, "API", api);
-    Set(s, "ParameterizationDisallowed", disallowed ? "true" : "false");
-    Set(s, "Status", "N");
-    Set(s, "Word_Pos", "N");
-    return s;
-}
-
-void Add_Virtuals(pugi::xml_node subslots, const TVirtualSubmoduleList* list)
-{
-    if (!list)
-        return;
-    for (const auto& v : list->VirtualSubmoduleItelList) {
-        auto s = Add_Subslot(subslots, First_Number(v->FFixedInSubslots, 1), v->FID, v->FSubmoduleIdentNumber,
-                             v->IOData->Get_Input(), v->IOData->Get_Output(), v->FAPI, false);
-        Add_Records(s, v->RecordDataList.get());
-    }
-}
-
-void Add_System_Defined(pugi::xml_node subslots, const TSystemDefinedSubmoduleList* list)
-{
-    if (!list)
-        return;
-    const auto& itf = *list->InterfaceSubmoduleItem;
-    auto s = Add_Subslot(subslots, itf.FSubslotNumber, itf.FID, itf.FSubmoduleIdentNumber, 0, 0, 0,
-                         itf.FParameterizationDisallowed);
-    Add_Records(s, itf.RecordDataList.get());
-    for (const auto& port : list->PortSubmoduleItemList) {
-        auto p = Add_Subslot(subslots, port->FSubslotNumber, port->FID, port->FSubmoduleIdentNumber, 0, 0, 0,
-                             port->FParameterizationDisallowed);
-        Add_Records(p, port->RecordDataList.get());
-    }
-}
-
-void Add_Device(pugi::xml_node network, const TGSDML& g, const std::string& file, int d,
-                const TDeviceAccessPointItem& dap)
-{
-    pugi::xml_node dev = network.append_child("Device");
-    Set(dev, "GSDML_FileName", file);
-    Set(dev, "NameOfStation", "device-" + std::to_string(d));
-    Set(dev, "DeviceName", g.GetString_ExternalTextList(dap.ModuleInfo->FName));
-    Set(dev, "DeviceNameID", dap.ModuleInfo->FName);
-    Set(dev, "DeviceCategoryRef", "");
-    Set(dev, "IPAddress", "192.168.0." + std::to_string(10 + d));
-    Set(dev, "NewSessionSPI", d % 2);
-    Set(dev, "SendClock", 32);
-    Set(dev, "ReductionRadio", 1 << (d % 4));
-    Set(dev, "ObjectUUID_LocalIndex", dap.FObjectUUID_LocalIndex);
-    pugi::xml_node slots = dev.append_child("Slots");
-
-    pugi::xml_node head = slots.append_child("Slot");
-    Set(head, "Module_ID", dap.FID);
-    Set(head, "ModuleIdentNumber", dap.FModuleIdentNumber);
-    Set(head, "SlotNumber", StrToIntDef(dap.FFixedInSlots, 0));
-    pugi::xml_node headSubs = head.append_child("Subslots");
-    Add_Virtuals(headSubs, dap.VirtualSubmoduleList.get());
-    Add_System_Defined(headSubs, dap.SystemDefinedSubmoduleList.get());
-
-    const auto& ap = *g.ProfileBody->ApplicationProcess;
-    if (!dap.UseableModules || !ap.ModuleList)
-        return;
-    int slotNumber = 0;
-    for (const auto& ref : dap.UseableModules->ModuleItemRefList) {
-        if (slotNumber == 6)
-            break;
-        const TModuleItem* module = ap.ModuleList->Get_ModuleItem(ref->FModuleItemTarget);
-        if (!module)
-            continue;
-        pugi::xml_node slot = slots.append_child("Slot");
-        Set(slot, "Module_ID", module->FID);
-        Set(slot, "ModuleIdentNumber", module->FModuleIdentNumber);
-        Set(slot, "SlotNumber", ++slotNumber);
-        pugi::xml_node subs = slot.append_child("Subslots");
-        Add_Virtuals(subs, module->VirtualSubmoduleList.get());
-        Add_System_Defined(subs, module->SystemDefinedSubmoduleList.get());
-        if (module->UseableSubmodules && ap.SubmoduleList &&
-            !module->UseableSubmodules->SubmoduleItemRefList.Empty()) {
-            const auto& sref = *module->UseableSubmodules->SubmoduleItemRefList[0];
-            const auto* entry = ap.SubmoduleList->Get_SubmoduleItem(sref.FSubmoduleItemTarget);
-            if (entry && !entry->Is_Port()) {
-                const auto& sm = *entry->SubmoduleItem;
-                auto s = Add_Subslot(subs, First_Number(sref.FAllowedInSubslots, 1), sm.FID,
-                                     sm.FSubmoduleIdentNumber, sm.IOData->Get_Input(),
-                                     sm.IOData->Get_Output(), sm.FAPI, false);
-                Add_Records(s, sm.RecordDataList.get());
-            }
-        }
-    }
-}
 
 } // namespace
 
@@ -216,6 +76,18 @@ TEST(ImageCorpus, TenDevicesOfEveryFileCompile)
         EXPECT_EQ(Get_LE32(image.General_Image.data() + 640), static_cast<uint32_t>(image.Device_Count));
         // Reading the image back follows every address it holds.
         EXPECT_NO_THROW(List_Image(image));
+        // The map lists every entry of every position list as the image holds it.
+        const TProcess_Image_Map map = Process_Image_Map(image);
+        size_t k = 0;
+        for (const auto& rule : image.Network.Rules)
+            for (const auto* list : {&rule.Pos_In_Arr, &rule.Pos_Out_Arr})
+                for (const TPosition_Rule& p : *list) {
+                    ASSERT_LT(k, map.Entries.size());
+                    EXPECT_EQ(map.Entries[k].Offset, p.Offset);
+                    EXPECT_EQ(map.Entries[k].Length, p.Quantity);
+                    EXPECT_FALSE(map.Entries[k++].Submodule.empty());
+                }
+        EXPECT_EQ(k, map.Entries.size());
         for (const auto& rule : image.Network.Rules) {
             uint32_t in = 0, out = 0;
             for (const auto& p : rule.Pos_In_Arr)

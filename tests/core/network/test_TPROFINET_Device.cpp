@@ -320,10 +320,11 @@ TEST(Device_Copies, Working_Copy_Objects_Outlive_The_Window)
         auto work = dev->Make_Working_Slots();
         ASSERT_EQ(work.size(), dev->SlotList.size());
         // The module definition window picks module A for slot 2 and the
-        // port for subslot 3, both objects of its working copy.
+        // port for subslot 3.
         TPROFINET_Slot& w2 = *work[2];
         ASSERT_EQ(w2.FSlotNum, 2);
-        EXPECT_NE(w2.ModulesList[0], dev->Find_Slot(2)->ModulesList[0]);
+        // The window never changes a module, so the copy refers to the device's.
+        EXPECT_EQ(w2.ModulesList, dev->Find_Slot(2)->ModulesList);
         w2.Select_Module(w2.ModulesList[w2.GetIndexModule("Module A (A-1)")]);
         TPROFINET_Subslot& ss3 = *w2.SubSlotList[1];
         ss3.Select_Submodule(ss3.SubmodulesList[ss3.GetIndexSubmodule("Extra port")]);

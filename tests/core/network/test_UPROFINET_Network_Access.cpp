@@ -245,6 +245,27 @@ TEST_F(Network_File, Unknown_Module_Keeps_The_Slot_As_Built)
     EXPECT_EQ(loaded[0]->Find_Slot(2)->Selected_Module, nullptr);
 }
 
+TEST_F(Network_File, Devices_Of_One_File_Share_One_Decoding)
+{
+    TPROFINET_Device_List list;
+    list.push_back(Device(0));
+    list.push_back(Device(1));
+    list.push_back(Device(0));
+    const std::string saved = Save(list);
+    TPROFINET_Device_List loaded = Load();
+    ASSERT_EQ(loaded.size(), 3u);
+    ASSERT_NE(loaded[0]->GSDML(), nullptr);
+    EXPECT_EQ(loaded[0]->GSDML(), loaded[1]->GSDML());
+    EXPECT_EQ(loaded[0]->GSDML(), loaded[2]->GSDML());
+    // The document lives as long as any device built from it.
+    loaded.erase(loaded.begin());
+    loaded.erase(loaded.begin());
+    EXPECT_NE(loaded[0]->Find_Access_Point(), nullptr);
+    loaded.insert(loaded.begin(), Device(1));
+    loaded.insert(loaded.begin(), Device(0));
+    EXPECT_EQ(Save(loaded), saved);
+}
+
 TEST_F(Network_File, Devices_That_Cannot_Be_Rebuilt_Are_Reported)
 {
     Write_File_Atomic(project.GSDML_Folder() / "GSDML-not-a-device.xml", "<Other/>");
@@ -372,6 +393,13 @@ TEST(Add_Device, Copies_The_File_And_Builds_The_Chosen_Access_Point)
     TGSDML fake;
     fake.FGSDML_Path = project.Folder.string() + "/";
     fake.FGSDML_FileName = "GSDML-plain.xml";
-    EXPECT_EQ(Add_PROFINET_Device(project.Folder, fake, "", "x", ""), nullptr);
+    std::string why;
+    EXPECT_EQ(Add_PROFINET_Device(project.Folder, fake, "", "x", "", &why), nullptr);
     EXPECT_TRUE(std::filesystem::is_regular_file(project.GSDML_Folder() / "GSDML-plain.xml"));
+    EXPECT_FALSE(why.empty());
+
+    // A copy that cannot be made is an error with the system's reason, not
+    // a device built from the copy that was there before.
+    std::filesystem::remove(project.Folder / "GSDML-plain.xml");
+    EXPECT_THROW(Add_PROFINET_Device(project.Folder, fake, "", "x", ""), QuildorError);
 }

@@ -1,0 +1,108 @@
+// Opening the two windows of Step 3 on real device files: the network window
+// with ten devices of the largest corpus file (from show until the grid is
+// filled, the ten decodes included) and the catalog window over the whole
+// corpus.
+
+#include "AppContext.h"
+#include "TFPROFINETCatalog.h"
+#include "TFPROFINET_Network_Access.h"
+#include "TGrid.h"
+
+#include "catalog/UPROFINETCatLoad.h"
+#include "catalog/UPROFINETCatalog.h"
+#include "common/UComon.h"
+#include "gsdml/TGSDML.h"
+#include "lang/ULanguage.h"
+#include "network/UPROFINET_Network_Access.h"
+#include "shell/AppState.h"
+#include "shell/UNew_Project.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kCorpus = fs::path(QUILDOR_SHARED_DIR) / "testdata" / "gsdml";
+const char* const kBig = "gsdml-v2.1-siemens-et200s-20070629.xml";
+
+} // namespace
+
+class BenchNetworkWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void networkWindowWithTenDevices()
+    {
+        if (!fs::exists(kCorpus / kBig))
+            QSKIP("corpus not present");
+        QTemporaryDir tmp;
+        quildor::TApp_State state(fs::path(tmp.path().toStdString()));
+        fs::create_directories(state.Folder_Projects);
+        QCOMPARE(quildor::Create_Project(state, "Bench"), quildor::TCreate_Project_Result::Ok);
+        quildor::TGSDML doc;
+        QVERIFY(doc.Decode_GSDML(kCorpus.string() + "/", kBig));
+        const auto& ap = *doc.ProfileBody->ApplicationProcess->DeviceAccessPointList->DevAccPointItemList[0];
+        const std::string id(ap.ModuleInfo->FName);
+        const std::string name = std::string(doc.GetString_ExternalTextList(ap.ModuleInfo->FName));
+        quildor::TPROFINET_Device_List list;
+        for (int i = 0; i < 10; ++i)
+            list.push_back(quildor::Add_PROFINET_Device(state.Folder_Project, doc, id, name, ""));
+        quildor::Save_PROFINET_Netword_Project(list, state.File_PROFINET_Network);
+
+        // The share of the network load (ten decodes and builds) alone.
+        {
+            QElapsedTimer t;
+            t.start();
+            quildor::TPROFINET_Device_List loaded;
+            quildor::Load_PROFINET_Network_Project(loaded, state.Folder_Project, state.File_PROFINET_Network);
+            qInfo("network load alone: %lld ms", static_cast<long long>(t.elapsed()));
+        }
+        quildor::TLang_Table lang;
+        lang.Load_Default_Lang();
+        TApp_Context ctx{state, lang, nullptr, {}};
+        TFPROFINET_Network_Access w(ctx);
+        auto* grid = w.findChild<TGrid*>("ACG_ListDevice");
+        QBENCHMARK
+        {
+            w.show();
+            QCoreApplication::processEvents(); // lay out and paint once
+            w.hide();
+        }
+        QCOMPARE(grid->Row_Count(), 10);
+    }
+
+    void catalogWindowWithTheWholeCorpus()
+    {
+        if (!fs::exists(kCorpus))
+            QSKIP("corpus not present");
+        QTemporaryDir tmp;
+        const fs::path folder = fs::path(tmp.path().toStdString()) / "catalog";
+        fs::create_directories(folder);
+        for (const auto& e : fs::directory_iterator(kCorpus)) {
+            const fs::path target = folder / e.path().filename();
+            fs::copy_file(e.path(), target);
+            fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+        }
+        quildor::TPROFINET_Catalog catalog;
+        quildor::Load_Catalog_Folder(catalog, folder);
+        QVERIFY(catalog.Count() > 10);
+        quildor::TApp_State state(fs::path(tmp.path().toStdString()));
+        quildor::TLang_Table lang;
+        lang.Load_Default_Lang();
+        TApp_Context ctx{state, lang, &catalog, {}};
+        TFPROFINETCatalog w(ctx);
+        QBENCHMARK
+        {
+            w.show();
+            QCoreApplication::processEvents();
+            w.hide();
+        }
+    }
+};
+
+QTEST_MAIN(BenchNetworkWindow)
+#include "network_window.moc"

@@ -1,0 +1,447 @@
+// The PROFINET network window driven through its real widgets: adding from
+// the catalog up to the ten-device limit, the property checks, delete, OK and
+// Cancel, devices a load leaves out, a load or save that fails, and a project
+// built here compiling the same as the command-line compiler does.
+
+#include "AppContext.h"
+#include "MessageBoxes.h"
+#include "TFPROFINETCatalog.h"
+#include "TFPROFINET_Network_Access.h"
+#include "TGrid.h"
+
+#include "catalog/UPROFINETCatLoad.h"
+#include "common/UComon.h"
+#include "gsdml/TGSDML.h"
+#include "image/USaveBincc.h"
+#include "lang/ULanguage.h"
+#include "network/UPROFINET_Network_Access.h"
+#include "shell/AppState.h"
+#include "shell/UNew_Project.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFixture = "GSDML-V2.4-Quildor-NetTest-20260101.xml";
+const char* const kBig = "gsdml-v2.1-siemens-et200s-20070629.xml";
+
+fs::path Corpus()
+{
+    return fs::path(QUILDOR_SHARED_DIR) / "testdata" / "gsdml";
+}
+
+QList<QTreeWidgetItem*> Device_Leaves(QTreeWidget* tree)
+{
+    QList<QTreeWidgetItem*> out;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* i) {
+        if (i->data(0, Qt::UserRole).toInt() == 1)
+            out << i;
+        for (int k = 0; k < i->childCount(); ++k)
+            walk(i->child(k));
+    };
+    for (int k = 0; k < tree->topLevelItemCount(); ++k)
+        walk(tree->topLevelItem(k));
+    return out;
+}
+
+} // namespace
+
+class TestNetworkWindow : public QObject {
+    Q_OBJECT
+
+    std::optional<QTemporaryDir> Tmp;
+    std::unique_ptr<quildor::TApp_State> State;
+    quildor::TLang_Table Lang;
+    std::unique_ptr<quildor::TPROFINET_Catalog> Catalog;
+    std::unique_ptr<TApp_Context> Ctx;
+    std::unique_ptr<TFPROFINETCatalog> CatalogWindow;
+    std::unique_ptr<TFPROFINET_Network_Access> W;
+    QList<QPair<MsgKind, QString>> Messages;
+    QMessageBox::StandardButton Answer = QMessageBox::Ok;
+    int Catalog_Openings = 0;
+    int Pick = 0; // the device leaf the catalog picks next
+
+    QString Lng(int i) const { return QString::fromStdString(Lang[i]); }
+    fs::path Project() const { return fs::path(State->Folder_Project); }
+    fs::path Network_File() const { return fs::path(State->File_PROFINET_Network); }
+    template <class T> T* Get(const char* name) const { return W->findChild<T*>(name); }
+    TGrid* Grid() const { return Get<TGrid>("ACG_ListDevice"); }
+    void Click(const char* button) const { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
+
+    // Fills the catalog from `files` (names in the fixture folder or the corpus).
+    void Load_Catalog(const std::vector<fs::path>& files)
+    {
+        for (const fs::path& f : files) {
+            const fs::path target = fs::path(State->Folder_Catalog) / f.filename();
+            fs::copy_file(f, target, fs::copy_options::overwrite_existing);
+            fs::permissions(target, fs::perms::owner_write,
+                            fs::perm_options::add); // read-only files are skipped
+        }
+        quildor::Load_Catalog_Folder(*Catalog, State->Folder_Catalog);
+    }
+    // Presses Add From Catalog; the catalog picks device leaf `Pick` and OK.
+    void Add_From_Catalog()
+    {
+        QTimer::singleShot(0, CatalogWindow.get(), [this] {
+            ++Catalog_Openings;
+            auto* tree = CatalogWindow->findChild<QTreeWidget*>("TW_Catalog");
+            const auto leaves = Device_Leaves(tree);
+            QVERIFY(Pick < leaves.size());
+            tree->setCurrentItem(leaves[Pick]);
+            QTest::mouseClick(CatalogWindow->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+        });
+        Click("Btn_Add_Catalog");
+        if (CatalogWindow->isVisible())
+            CatalogWindow->reject();
+    }
+    // Types `text` into `edit` and leaves it with Enter.
+    void Type(const char* edit, const QString& text)
+    {
+        auto* e = Get<QLineEdit>(edit);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    void Open()
+    {
+        W->hide();
+        Messages.clear();
+        W->show();
+    }
+    // A network file of `n` fixture devices named io-0, io-1, ...
+    void Write_Network(int n, const std::string& missingCopyAt = {})
+    {
+        quildor::TGSDML doc;
+        QVERIFY(doc.Decode_GSDML(std::string(QUILDOR_FIXTURES_DIR) + "/network/", kFixture));
+        quildor::TPROFINET_Device_List list;
+        for (int i = 0; i < n; ++i) {
+            list.push_back(quildor::Add_PROFINET_Device(Project(), doc, "T_DAP2", "Test DAP Two", ""));
+            list.back()->FNameOfStation = "io-" + std::to_string(i);
+        }
+        std::string text = quildor::PROFINET_Network_Text(list);
+        if (!missingCopyAt.empty()) {
+            const size_t at = text.find("io-" + missingCopyAt);
+            const size_t attr = text.rfind(kFixture, at);
+            text.replace(attr, std::string(kFixture).size(), "GSDML-Gone.xml");
+        }
+        quildor::Write_File_Atomic(Network_File(), text);
+    }
+    std::string File_Text() const { return quildor::Read_File(Network_File()).value_or(""); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(Tmp.emplace().isValid());
+        State = std::make_unique<quildor::TApp_State>(fs::path(Tmp->path().toStdString()));
+        fs::create_directories(State->Folder_Catalog);
+        fs::create_directories(State->Folder_Projects);
+        QCOMPARE(quildor::Create_Project(*State, "Line1"), quildor::TCreate_Project_Result::Ok);
+        Lang.Load_Default_Lang();
+        Catalog = std::make_unique<quildor::TPROFINET_Catalog>();
+        Ctx = std::make_unique<TApp_Context>(TApp_Context{*State, Lang, Catalog.get(), {}});
+        Ctx->Catalog_Ready = true;
+        CatalogWindow = std::make_unique<TFPROFINETCatalog>(*Ctx);
+        Ctx->Windows.Catalog = CatalogWindow.get();
+        W = std::make_unique<TFPROFINET_Network_Access>(*Ctx);
+        Ctx->Windows.Network_Access = W.get();
+        Messages.clear();
+        Answer = QMessageBox::Ok;
+        Catalog_Openings = 0;
+        Pick = 0;
+        Set_Message_Hook([this](MsgKind kind, const QString& text) {
+            Messages.append({kind, text});
+            return Answer;
+        });
+    }
+    void cleanup()
+    {
+        Set_Message_Hook(nullptr);
+        W.reset();
+        CatalogWindow.reset();
+        Ctx.reset();
+        Catalog.reset();
+        State.reset();
+        Tmp.reset();
+    }
+
+    void windowShape()
+    {
+        W->show();
+        QCOMPARE(W->windowTitle(), Lng(1100));
+        QCOMPARE(W->size(), QSize(1150, 583));
+        QVERIFY(W->windowFlags() & Qt::WindowMaximizeButtonHint);
+        auto* grid = Grid();
+        QCOMPARE(grid->Col_Count(), 6);
+        QCOMPARE(grid->Row_Count(), 1); // no device: one empty row
+        const int widths[] = {65, 200, 200, 200, 200, 158};
+        for (int c = 0; c < 6; ++c) {
+            if (c < 5)
+                QCOMPARE(grid->columnWidth(c), widths[c]);
+            else // the last one takes what is left
+                QVERIFY(grid->columnWidth(c) >= widths[c]);
+            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), Lng(1102 + c));
+        }
+        QCOMPARE(Get<QComboBox>("CB_Dev_CycTime_Answer")->count(), 253);
+        QVERIFY(Get<QWidget>("ScrollBox1") && Get<QWidget>("P_Device_Properties") &&
+                Get<QWidget>("Splitter1"));
+        QVERIFY(Messages.isEmpty());
+    }
+
+    void addUpToTenDevicesThenOkWritesThem()
+    {
+        Load_Catalog({fs::path(QUILDOR_FIXTURES_DIR) / "network" / kFixture});
+        W->show();
+        Add_From_Catalog();
+        QCOMPARE(Catalog_Openings, 1);
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(1));
+        QVERIFY(fs::is_regular_file(Project() / "GSDML" / kFixture));
+        QCOMPARE(Grid()->Text(0, 0), QString("0"));
+        QCOMPARE(Grid()->Text(0, 1), QString("Test Vendor"));
+        QCOMPARE(Grid()->Text(0, 4), QString(kFixture));
+        const auto& dev = *W->List_PROFINET_Device[0];
+        QCOMPARE(dev.FSendClock, 32);
+        QCOMPARE(dev.FReductionRadio, 2);
+        QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(),
+                 QString::fromStdString(dev.FNameOfStation));
+        QCOMPARE(Get<QComboBox>("CB_Dev_CycTime_Answer")->currentText(), QString("3"));
+
+        for (int i = 1; i < 10; ++i)
+            Add_From_Catalog();
+        QCOMPARE(Catalog_Openings, 10); // with nine devices the catalog still opens
+        QCOMPARE(Grid()->Row_Count(), 10);
+        Add_From_Catalog();
+        QCOMPARE(Catalog_Openings, 10); // with ten it does not
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].second, Lng(1129));
+
+        const std::string expected = quildor::PROFINET_Network_Text(W->List_PROFINET_Device);
+        Click("Btn_OK");
+        QVERIFY(!W->isVisible());
+        QCOMPARE(File_Text(), expected);
+
+        // Reopening shows exactly what was saved.
+        W->show();
+        QCOMPARE(Grid()->Row_Count(), 10);
+        QCOMPARE(quildor::PROFINET_Network_Text(W->List_PROFINET_Device), expected);
+        QCOMPARE(Grid()->Text(9, 0), QString("9"));
+    }
+
+    void propertyEditsAreCheckedWhenLeft()
+    {
+        Write_Network(1);
+        W->show();
+        const auto& dev = *W->List_PROFINET_Device[0];
+        Type("E_Dev_DevProp_NameStation", QString(31, 'n'));
+        QCOMPARE(dev.FNameOfStation, std::string(31, 'n'));
+        Type("E_Dev_DevProp_NameStation", QString(32, 'x'));
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].second, Lng(1131));
+        QCOMPARE(dev.FNameOfStation, std::string(31, 'n'));
+
+        Messages.clear();
+        Type("E_Dev_DevProp_IPAddress", "192.168.0.256");
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].second, Lng(1132));
+        QCOMPARE(dev.FIPAddress, std::string());
+        Messages.clear();
+        Type("E_Dev_DevProp_IPAddress", " 192 . 168 . 0 . 1 ");
+        QVERIFY(Messages.isEmpty());
+        QCOMPARE(dev.FIPAddress, std::string(" 192 . 168 . 0 . 1 "));
+
+        // OK with a refused name still in the edit: the window stays open.
+        Type("E_Dev_DevProp_NameStation", QString(32, 'x'));
+        Messages.clear();
+        const std::string before = File_Text();
+        Click("Btn_OK");
+        QVERIFY(W->isVisible());
+        QCOMPARE(File_Text(), before);
+
+        auto* spi = Get<QCheckBox>("CB_Dev_DevProp_New_Session_SPI");
+        QTest::mouseClick(spi, Qt::LeftButton, {}, QPoint(8, spi->height() / 2));
+        QVERIFY2(dev.FNewSessionSPI,
+                 qPrintable(QString("checked %1 enabled %2").arg(spi->isChecked()).arg(spi->isEnabled())));
+    }
+
+    void deleteRenumbersAndCancelWritesNothing()
+    {
+        Write_Network(3);
+        W->show();
+        Grid()->Select_Row(-1);
+        Click("Btn_Delete_Device");
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].second, Lng(1128));
+        Click("Btn_Modules");
+        QCOMPARE(Messages[1].second, Lng(1130));
+
+        Grid()->Select_Row(0);
+        Click("Btn_Delete_Device");
+        QCOMPARE(Grid()->Row_Count(), 2);
+        QCOMPARE(Grid()->Text(1, 0), QString("1"));
+        QCOMPARE(W->List_PROFINET_Device[0]->FNameOfStation, std::string("io-1"));
+        // The panel never goes on showing the deleted device.
+        QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(), QString("io-1"));
+
+        const std::string before = File_Text();
+        Click("Btn_Cancel");
+        QVERIFY(!W->isVisible());
+        QCOMPARE(File_Text(), before);
+
+        Open();
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(3));
+        Grid()->Select_Row(0);
+        Click("Btn_Delete_Device");
+        Click("Btn_OK");
+        quildor::TPROFINET_Device_List saved;
+        quildor::Load_PROFINET_Network_Project(saved, Project(), Network_File());
+        QCOMPARE(saved.size(), size_t(2));
+        QCOMPARE(saved[0]->FNameOfStation, std::string("io-1"));
+        QCOMPARE(saved[1]->FNameOfStation, std::string("io-2"));
+    }
+
+    void devicesLeftOutAreNamedAndOkAsks()
+    {
+        Write_Network(2, "1");
+        const std::string before = File_Text();
+        W->show();
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(1));
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].first, MsgKind::Warning);
+        QVERIFY(Messages[0].second.contains("#1 \"io-1\" (GSDML-Gone.xml): " + Lng(1139)));
+
+        Messages.clear();
+        Answer = QMessageBox::No;
+        Click("Btn_OK");
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].first, MsgKind::Confirmation);
+        QVERIFY(W->isVisible());
+        QCOMPARE(File_Text(), before);
+
+        Answer = QMessageBox::Yes;
+        Click("Btn_OK");
+        QVERIFY(!W->isVisible());
+        QVERIFY(File_Text().find("GSDML-Gone.xml") == std::string::npos);
+    }
+
+    void failedLoadRefusesOk()
+    {
+        quildor::Write_File_Atomic(Network_File(), "<PROFINET_Master_Network><Network>");
+        W->show();
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].first, MsgKind::Error);
+        QVERIFY(!Get<QPushButton>("Btn_Add_Catalog")->isEnabled());
+        Click("Btn_OK");
+        QCOMPARE(Messages.size(), 2);
+        QCOMPARE(Messages[1].second, Lng(1145));
+        QVERIFY(W->isVisible());
+        QCOMPARE(File_Text(), std::string("<PROFINET_Master_Network><Network>"));
+    }
+
+    void refusedTimingLeavesTheKeptValuesShown()
+    {
+        Write_Network(1);
+        W->show();
+        auto& dev = *W->List_PROFINET_Device[0];
+        dev.Values_SendClock = {32, 4096};
+        dev.Values_ReductionRadio = {1};
+        dev.UpdateTimeVal = {"1", "128"};
+        dev.FAnswerTime = 2;
+        W->Show_Data_Device(0);
+        auto* update = Get<QComboBox>("CB_Dev_CycTime_Update");
+        auto* answer = Get<QComboBox>("CB_Dev_CycTime_Answer");
+        update->setFocus();
+        QTest::keyClick(update, Qt::Key_Down); // 128 ms, factor 5: 640 ms
+        QVERIFY(Messages.isEmpty());
+        QCOMPARE(dev.FUpdateTime, 1);
+        QCOMPARE(dev.FSendClock, 4096);
+        QTest::keyClick(answer, Qt::Key_End); // factor 255: far above 1920 ms
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].second, Lng(1135));
+        QCOMPARE(dev.FAnswerTime, 2);
+        QCOMPARE(answer->currentIndex(), 2);
+        QCOMPARE(Get<QLabel>("L_Dev_CycTime_Answer_Real")->text(), QString("32640 ms"));
+    }
+
+    void failedSaveKeepsTheWindowOpen()
+    {
+        Write_Network(1);
+        W->show();
+        Type("E_Dev_DevProp_NameStation", "kept");
+        fs::remove_all(Project()); // the project folder vanished
+        Click("Btn_OK");
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].first, MsgKind::Error);
+        QVERIFY2(Messages[0].second.contains("No such file or directory"), qPrintable(Messages[0].second));
+        QVERIFY(W->isVisible());
+        QCOMPARE(W->List_PROFINET_Device[0]->FNameOfStation, std::string("kept"));
+    }
+
+    void addingAnUndecodableCopyTellsWhy()
+    {
+        Load_Catalog({fs::path(QUILDOR_FIXTURES_DIR) / "network" / kFixture});
+        W->show();
+        // The catalog's file is replaced by one the decoder refuses after
+        // the catalog was loaded.
+        quildor::Write_File_Atomic(fs::path(State->Folder_Catalog) / kFixture, "<Other/>");
+        Add_From_Catalog();
+        QCOMPARE(Messages.size(), 1);
+        QVERIFY(Messages[0].second.startsWith(Lng(1143) + kFixture));
+        QVERIFY(W->List_PROFINET_Device.empty());
+    }
+
+    // Two real devices added through the windows, OK, then Step 4's compile
+    // and the command-line compiler give the same bytes.
+    void projectBuiltHereCompilesLikeTheCommandLine()
+    {
+        if (!fs::exists(Corpus() / kBig))
+            QSKIP("corpus not present");
+        Load_Catalog({Corpus() / kBig, Corpus() / "GSDML-V2.4-RT-Labs-P-Net-Sample-App-20220324.xml"});
+        W->show();
+        auto* tree = CatalogWindow->findChild<QTreeWidget*>("TW_Catalog");
+        CatalogWindow->Show_Catalog();
+        const int leaves = static_cast<int>(Device_Leaves(tree).size());
+        QVERIFY(leaves >= 2);
+        Pick = 0;
+        Add_From_Catalog();
+        Pick = leaves - 1;
+        Add_From_Catalog();
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(2));
+        QVERIFY(Messages.isEmpty());
+        Click("Btn_OK");
+        QVERIFY(fs::exists(Network_File()));
+
+        const auto image = quildor::Compile_Bin_Files(
+            quildor::Compile_Input::For_State(Project(), State->File_ParGen, Network_File()));
+        quildor::Save_Bin_Files(image, Project());
+        const auto bank1 = quildor::Read_File(Project() / "bin" / "bank1.bin");
+        const auto bank2 = quildor::Read_File(Project() / "bin" / "bank2.bin");
+        QVERIFY(bank1 && bank2 && bank2->size() > 0);
+        fs::remove(Project() / "bin" / "bank1.bin");
+        fs::remove(Project() / "bin" / "bank2.bin");
+        const QString tool = QString(QUILDOR_BIN_DIR) + "/quildor-compile";
+        if (!QFile::exists(tool))
+            QSKIP("quildor-compile not built");
+        QProcess p;
+        p.start(tool, {QString::fromStdString(Project().string())});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(quildor::Read_File(Project() / "bin" / "bank1.bin") == bank1);
+        QVERIFY(quildor::Read_File(Project() / "bin" / "bank2.bin") == bank2);
+    }
+};
+
+QTEST_MAIN(TestNetworkWindow)
+#include "test_network_window.moc"
