@@ -7,6 +7,10 @@
 #include <QPushButton>
 
 namespace {
+// The height of the identity part (logo, texts, OK button and web link); the
+// workspace line sits below it.
+constexpr int Identity_Height = 148;
+
 QLabel* Fixed_Label(QWidget* parent, const char* name, const QString& text, int x, int y, bool bold = false)
 {
     auto* l = new QLabel(text, parent);
@@ -41,6 +45,10 @@ TFAbout::TFAbout(TApp_Context& context, QWidget* parent)
     Label10 = Fixed_Label(this, "Label10", QString(), value_x, 74);
     Label11 = Fixed_Label(this, "Label11", QStringLiteral("Document Code :"), x, 92);
     Label12 = Fixed_Label(this, "Label12", QString(), value_x, 92);
+    // Below the identity, over the whole width: which workspace is in use.
+    L_Workspace = Fixed_Label(this, "L_Workspace", QString(), 12, Identity_Height + 4);
+    L_Workspace_Path = Fixed_Label(this, "L_Workspace_Path", QString(), x, Identity_Height + 4);
+    L_Workspace_Path->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     Label4 = new TClickLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -71,8 +79,18 @@ void TFAbout::FormShow()
     set(Label9, Ctx.State.Software_Code);
     set(Label10, Ctx.State.Current_Version);
     set(Label12, "MNK5R21");
-    setFixedSize(425, 148);
-    Label4->move(width() - Label4->width() - 12, height() - Label4->height() - 14);
+    set(L_Workspace, Lang_Text(Ctx, 1500).toStdString());
+    L_Workspace->setAccessibleName(L_Workspace->text());
+    const QString folder = QString::fromStdString(Ctx.State.Folder_Workspace);
+    const int path_width = 425 - L_Workspace_Path->x() - 12;
+    L_Workspace_Path->setText(
+        L_Workspace_Path->fontMetrics().elidedText(folder, Qt::ElideMiddle, path_width));
+    L_Workspace_Path->setToolTip(folder);
+    L_Workspace_Path->setAccessibleName(L_Workspace->text());
+    L_Workspace_Path->setAccessibleDescription(folder);
+    L_Workspace_Path->resize(path_width, L_Workspace_Path->sizeHint().height());
+    setFixedSize(425, Identity_Height + 28);
+    Label4->move(width() - Label4->width() - 12, Identity_Height - Label4->height() - 14);
 }
 
 void TFAbout::Label4Click()

@@ -1,6 +1,7 @@
 #pragma once
 
-// The About box: the product identity in fixed English texts.
+// The About box: the product identity in fixed English texts, and the
+// workspace in use (beside the program, or the user's data folder).
 
 #include "WindowBase.h"
 
@@ -28,6 +29,8 @@ private:
     QLabel* Label10;
     QLabel* Label11;
     QLabel* Label12;
+    QLabel* L_Workspace;      // "Workspace :" from the text table
+    QLabel* L_Workspace_Path; // the folder, shortened in the middle when long
     TClickLabel* Label4;
     QPushButton* LbButton1;
 };

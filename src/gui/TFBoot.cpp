@@ -8,6 +8,7 @@
 #include "common/Errors.h"
 #include "common/UComon.h"
 #include "lang/ULanguage.h"
+#include "shell/UWorkspace.h"
 #include "update/UBoot.h"
 
 #include <QApplication>
@@ -198,9 +199,15 @@ bool TFBoot::Compile_XML_Parameter()
     job.Read_Back = s.Update_Read_Back;
     job.IP_Address = Host_Text().toStdString();
     job.Title = quildor::Update_Job_Title(quildor::Maker_Web_Name, s.Software_Code);
-    job.Folder_Master = s.Folder_Master;
+    // The firmware is looked for beside the program first (a portable copy
+    // that ships it), then in the workspace's MASTER folder.
+    job.Folder_Master = quildor::Path_Text(
+        quildor::Find_Beside_Exe_Then_Workspace(s, std::string("MASTER/") + quildor::Firmware_File_Name)
+            .parent_path());
     job.Folder_Project = s.Folder_Project;
-    return Guard([&] { quildor::Compile_XML_Parameter(s.Folder_Exe, job); });
+    // Beside the program, unless that is an installed folder the user cannot
+    // write: then in the workspace.
+    return Guard([&] { quildor::Compile_XML_Parameter(s.Folder_Workspace, job); });
 }
 
 void TFBoot::Btn_UpdateClick()
@@ -231,7 +238,8 @@ void TFBoot::Btn_UpdateClick()
     if (!Compile_XML_Parameter())
         return;
 
-    const std::filesystem::path updater = std::filesystem::path(s.Folder_Exe) / quildor::Updater_File_Name;
+    const std::filesystem::path updater =
+        quildor::Find_Beside_Exe_Then_Workspace(s, quildor::Updater_File_Name);
     if (Ctx.Windows.Main != nullptr)
         Ctx.Windows.Main->Start_Program(QString::fromStdString(quildor::Path_Text(updater)), QString(),
                                         false);

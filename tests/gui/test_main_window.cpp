@@ -588,8 +588,15 @@ private slots:
         auto* about = c.Ctx.Windows.About;
         When_Shown(about, [&] {
             QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
-            QCOMPARE(about->size(), QSize(425, 148));
+            QCOMPARE(about->size(), QSize(425, 176)); // the identity and the workspace line
             QCOMPARE(about->findChild<QLabel*>("Label9")->text(), QStringLiteral("SWK5R21"));
+            QCOMPARE(about->findChild<QLabel*>("L_Workspace")->text(), QStringLiteral("Workspace :"));
+            const QString workspace = QString::fromStdString(c.Ctx.State.Folder_Workspace);
+            QCOMPARE(about->findChild<QLabel*>("L_Workspace_Path")->toolTip(), workspace);
+            // The path is shown whole when it fits, shortened in the middle otherwise.
+            const QString shown = about->findChild<QLabel*>("L_Workspace_Path")->text();
+            QVERIFY(shown == workspace ||
+                    (shown.contains(QChar(0x2026)) && shown.endsWith(workspace.right(4))));
             QCOMPARE(about->findChild<QLabel*>("Label10")->text(), QStringLiteral("1.007"));
             QCOMPARE(about->findChild<QLabel*>("Label12")->text(), QStringLiteral("MNK5R21"));
             QTest::mouseClick(about->findChild<TClickLabel*>("Label4"), Qt::LeftButton);

@@ -1,5 +1,6 @@
 // The built-in English texts. Each window owns a block of one hundred slots
-// (the Set Communication window also 1918-1944); slots not listed hold " ".
+// (the Set Communication window also 1918-1944, the About window 1500-1599);
+// slots not listed hold " ".
 // Texts are kept exactly as the windows show them, blanks and spelling included.
 
 #include "lang/ULanguage.h"
@@ -325,6 +326,11 @@ constexpr TLang_Default kDefaults[] = {
     {1427, "Device %1 (%2), slot %3, subslot %4: %5 - %6, %7 bytes at offset %8, options %9"},
     {1428, "Table"},
     {1429, "Picture"},
+
+    // --- About window: 1500-1599 ---------------------------------------------
+    // The About window's texts are fixed English ones except this line, which
+    // names the workspace in use.
+    {1500, "Workspace :"},
 
     // --- Set Communication window, Ethernet connection panel: 1918-1944 -------
     {1918, "Ethernet Connection"},

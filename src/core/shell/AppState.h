@@ -18,12 +18,15 @@ struct TApp_State {
     // Forms the workspace folder names beside `folderExe` (nothing is created
     // here) and sets every start value.
     explicit TApp_State(const std::filesystem::path& folderExe);
+    // The same with the workspace in `folderWorkspace` (see UWorkspace.h).
+    TApp_State(const std::filesystem::path& folderExe, const std::filesystem::path& folderWorkspace);
 
-    std::string Folder_Exe;      // without trailing separator
-    std::string Folder_Master;   // Folder_Exe/MASTER
-    std::string Folder_Projects; // Folder_Exe/PROJECTS
-    std::string Folder_Language; // Folder_Exe/LANGUAGE
-    std::string Folder_Catalog;  // Folder_Exe/PROFINET_Catalog
+    std::string Folder_Exe;       // without trailing separator
+    std::string Folder_Workspace; // holds the folders below and Quildor.xml; often Folder_Exe
+    std::string Folder_Master;    // Folder_Workspace/MASTER
+    std::string Folder_Projects;  // Folder_Workspace/PROJECTS
+    std::string Folder_Language;  // Folder_Workspace/LANGUAGE
+    std::string Folder_Catalog;   // Folder_Workspace/PROFINET_Catalog
 
     std::string Project_Name;
     std::string Folder_Project; // empty: no project is active

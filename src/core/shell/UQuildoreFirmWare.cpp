@@ -52,7 +52,7 @@ void Add_Value(pugi::xml_node root, const char* group, const char* name, const s
 
 fs::path Settings_File(const TApp_State& state)
 {
-    return fs::path(state.Folder_Exe) / Settings_File_Name;
+    return fs::path(state.Folder_Workspace) / Settings_File_Name;
 }
 
 void Create_Workspace_Folders(const TApp_State& state)

@@ -17,7 +17,8 @@ inline constexpr const char* Settings_File_Name = "Quildor.xml";
 inline constexpr const char* Default_Device_IP = "192.168.2.205";
 inline constexpr const char* Default_Language_Name = "English";
 
-// Folder_Exe/Quildor.xml
+// Folder_Workspace/Quildor.xml (beside the executable unless the program is
+// an installed one, see UWorkspace.h)
 std::filesystem::path Settings_File(const TApp_State& state);
 
 // Creates MASTER, PROJECTS, LANGUAGE and PROFINET_Catalog, in that order,

@@ -83,7 +83,9 @@ TEST_F(ParGenFile, RoundTripKeepsEveryTextVerbatim)
     TParGen p;
     for (int i = 0; i < ParGen_Count; ++i) {
         if (ParGen_Keys()[i].Text)
-            p.*ParGen_Keys()[i].Text = "v" + std::to_string(i) + " <&>";
+            // Appended rather than "v" + std::to_string(i): GCC 12 at -O3 warns
+            // wrongly (-Wrestrict) on a literal added to a temporary string.
+            p.*ParGen_Keys()[i].Text = std::string("v").append(std::to_string(i)).append(" <&>");
         else
             p.*ParGen_Keys()[i].Flag = (i % 2 == 0);
     }

@@ -57,7 +57,11 @@ TEST(GsdmlFixtures, CheckToolPrintsReasonsAndExitStatus)
     if (!fs::exists(tool))
         GTEST_SKIP() << "quildor-gsdml not built";
     auto run = [&](const std::string& args, std::string& out) {
-        FILE* p = popen(("\"" + Path_Text(tool) + "\" " + args + " 2>&1").c_str(), "r");
+        // Appended rather than "\"" + Path_Text(tool): GCC 12 at -O3 warns
+        // wrongly (-Wrestrict) on a literal added to a temporary string.
+        std::string command = "\"";
+        command.append(Path_Text(tool)).append("\" ").append(args).append(" 2>&1");
+        FILE* p = popen(command.c_str(), "r");
         std::array<char, 4096> buf{};
         out.clear();
         while (std::fgets(buf.data(), static_cast<int>(buf.size()), p))

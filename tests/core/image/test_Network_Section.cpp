@@ -39,7 +39,9 @@ using Attrs = std::vector<std::pair<std::string, std::string>>;
 std::string Element(const std::string& name, Attrs attrs, const Attrs& over, const std::string& children)
 {
     for (const auto& [k, v] : over) {
-        auto it = std::find_if(attrs.begin(), attrs.end(), [&](const auto& a) { return a.first == k; });
+        // Named again: Clang 14 cannot capture a structured binding.
+        const std::string& key = k;
+        auto it = std::find_if(attrs.begin(), attrs.end(), [&](const auto& a) { return a.first == key; });
         if (it != attrs.end())
             it->second = v;
         else

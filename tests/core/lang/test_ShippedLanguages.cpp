@@ -65,12 +65,14 @@ TEST(ShippedLanguages, TranslationsCoverEveryWindowText)
 
         const std::set<int> named = Named_Slots(file), english = English_Slots();
         std::string untranslated, unknown;
+        // Appended rather than " " + std::to_string(i): GCC 12 at -O3 warns
+        // wrongly (-Wrestrict) on a literal added to a temporary string.
         for (int i : english)
             if (!named.count(i))
-                untranslated += " " + std::to_string(i);
+                untranslated.append(" ").append(std::to_string(i));
         for (int i : named)
             if (!english.count(i))
-                unknown += " " + std::to_string(i);
+                unknown.append(" ").append(std::to_string(i));
         EXPECT_EQ(untranslated, "") << "slots without a translation";
         EXPECT_EQ(unknown, "") << "slots no window reads";
 

@@ -15,14 +15,14 @@ namespace {
 
 TUpdate_Job Job(TUpdate_Choice choice, bool read_back)
 {
-    TUpdate_Job j;
-    j.Choice = choice;
-    j.Read_Back = read_back;
-    j.IP_Address = "192.168.002.5";
-    j.Title = "T";
-    j.Folder_Master = "/opt/q/MASTER";
-    j.Folder_Project = "/opt/q/PROJECTS/P1";
-    return j;
+    // Initialised rather than assigned: GCC 12 at -O3 warns wrongly
+    // (-Wrestrict) on assigning a literal to a string here.
+    return TUpdate_Job{.Choice = choice,
+                       .Read_Back = read_back,
+                       .IP_Address = "192.168.002.5",
+                       .Title = "T",
+                       .Folder_Master = "/opt/q/MASTER",
+                       .Folder_Project = "/opt/q/PROJECTS/P1"};
 }
 
 std::vector<std::string> Child_Names(pugi::xml_node n)
