@@ -26,12 +26,23 @@ struct Tool_Run {
     std::string out;
 };
 
+std::string Q(const fs::path& p)
+{
+    std::string quoted(1, '"');
+    quoted.append(Path_Text(p)).push_back('"');
+    return quoted;
+}
+
 // Runs the tool with `args` (already quoted) and `redirect` appended.
 Tool_Run Tool(const std::string& args, const std::string& redirect = "2>&1")
 {
     Tool_Run r;
     const fs::path tool = fs::path(QUILDOR_BIN_DIR) / "quildor-gsdml";
-    FILE* p = popen(("\"" + Path_Text(tool) + "\" " + args + " " + redirect).c_str(), "r");
+    // Built by appending: GCC 12 at -O3 warns wrongly (-Wrestrict) on a
+    // literal added in front of a temporary string.
+    std::string command = Q(tool);
+    command.append(" ").append(args).append(" ").append(redirect);
+    FILE* p = popen(command.c_str(), "r");
     std::array<char, 4096> buf{};
     std::size_t n;
     while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
@@ -41,10 +52,6 @@ Tool_Run Tool(const std::string& args, const std::string& redirect = "2>&1")
     return r;
 }
 
-std::string Q(const fs::path& p)
-{
-    return "\"" + Path_Text(p) + "\"";
-}
 
 void Write(const fs::path& p, const std::string& bytes)
 {
