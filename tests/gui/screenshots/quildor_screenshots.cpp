@@ -18,6 +18,7 @@
 #include "TFPROFINET_Modules_Def.h"
 #include "TFPROFINET_Network_Access.h"
 #include "TFParGen.h"
+#include "TFProcess_Image.h"
 #include "TFQuildoreFirmWare.h"
 #include "TFSoftOptions.h"
 #include "TPROFINETCatLoad.h"
@@ -55,20 +56,32 @@ std::vector<TShot> Shots(TApp_Context& ctx)
         {"2-new-configuration", [&w] { return static_cast<QWidget*>(w.New_Project); }},
         {"3-open-configuration", [&w] { return static_cast<QWidget*>(w.OpenConf); }},
         {"4-set-communication", [&w] { return static_cast<QWidget*>(w.ParGen); }},
-        // Step 3's network window (w.Network_Access) and module definition
-        // window (w.Modules_Def) get their lines here once they are built.
-        {"5-device-catalog", [&w] { return static_cast<QWidget*>(w.Catalog); },
+        {"5-profinet-network", [&w] { return static_cast<QWidget*>(w.Network_Access); }},
+        {"6-device-catalog", [&w] { return static_cast<QWidget*>(w.Catalog); },
          [](QWidget* catalog) {
              for (QTreeWidget* tree : catalog->findChildren<QTreeWidget*>())
                  tree->expandAll();
          }},
-        {"6-update-device",
+        // The first device of the network as the network window loaded it.
+        {"7-module-definition",
+         [&w]() -> QWidget* {
+             if (w.Network_Access->List_PROFINET_Device.empty())
+                 return nullptr;
+             w.Modules_Def->Device = w.Network_Access->List_PROFINET_Device.front().get();
+             w.Modules_Def->Prepare_Temp_Data();
+             return w.Modules_Def;
+         }},
+        {"8-process-image",
+         [&w, &ctx]() -> QWidget* {
+             return w.Process_Image->Load_Project(ctx.State.Folder_Project) ? w.Process_Image : nullptr;
+         }},
+        {"9-update-device",
          [&w] {
              w.Boot->Form_Type = 1; // update over Ethernet, as Step 4 opens it
              return static_cast<QWidget*>(w.Boot);
          }},
-        {"7-options", [&w] { return static_cast<QWidget*>(w.SoftOptions); }},
-        {"8-about", [&w] { return static_cast<QWidget*>(w.About); }},
+        {"10-options", [&w] { return static_cast<QWidget*>(w.SoftOptions); }},
+        {"11-about", [&w] { return static_cast<QWidget*>(w.About); }},
     };
 }
 
@@ -129,6 +142,7 @@ int main(int argc, char* argv[])
     ctx.Windows.Catalog = new TFPROFINETCatalog(ctx, &main);
     ctx.Windows.Network_Access = new TFPROFINET_Network_Access(ctx, &main);
     ctx.Windows.Modules_Def = new TFPROFINET_Modules_Def(ctx, &main);
+    ctx.Windows.Process_Image = new TFProcess_Image(ctx, &main);
 
     main.show();
     if (!Wait_For_Catalog(main)) {
