@@ -4,6 +4,7 @@
 // typed, and an error escaping a handler ends in the error box.
 
 #include "AppContext.h"
+#include "AppWindows.h"
 #include "MessageBoxes.h"
 #include "TFAbout.h"
 #include "TFBoot.h"
@@ -13,6 +14,7 @@
 #include "TFPROFINET_Modules_Def.h"
 #include "TFPROFINET_Network_Access.h"
 #include "TFParGen.h"
+#include "TFProcess_Image.h"
 #include "TFQuildoreFirmWare.h"
 #include "TFSoftOptions.h"
 #include "WindowBase.h"
@@ -40,22 +42,13 @@ struct Program {
     explicit Program(const QString& folder) : State(std::filesystem::path(folder.toStdString()))
     {
         Main = std::make_unique<TFQuildoreFirmWare>(Ctx);
-        Ctx.Windows.Main = Main.get();
-        Ctx.Windows.New_Project = new TFNew_Project(Ctx, Main.get());
-        Ctx.Windows.OpenConf = new TFOpenConf(Ctx, Main.get());
-        Ctx.Windows.About = new TFAbout(Ctx, Main.get());
-        Ctx.Windows.SoftOptions = new TFSoftOptions(Ctx, Main.get());
-        Ctx.Windows.Boot = new TFBoot(Ctx, Main.get());
-        Ctx.Windows.ParGen = new TFParGen(Ctx, Main.get());
-        Ctx.Windows.Catalog = new TFPROFINETCatalog(Ctx, Main.get());
-        Ctx.Windows.Network_Access = new TFPROFINET_Network_Access(Ctx, Main.get());
-        Ctx.Windows.Modules_Def = new TFPROFINET_Modules_Def(Ctx, Main.get());
+        Create_Windows(Ctx, *Main);
     }
     std::vector<TWindow_Base*> Dialogs() const
     {
         const TApp_Windows& w = Ctx.Windows;
         return {w.New_Project, w.OpenConf, w.About,          w.SoftOptions, w.Boot,
-                w.ParGen,      w.Catalog,  w.Network_Access, w.Modules_Def};
+                w.ParGen,      w.Catalog,  w.Network_Access, w.Modules_Def, w.Process_Image};
     }
 
     quildor::TApp_State State;

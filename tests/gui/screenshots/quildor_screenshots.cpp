@@ -10,6 +10,7 @@
 // A new window: add one line to Shots() below.
 
 #include "AppContext.h"
+#include "AppWindows.h"
 #include "TFAbout.h"
 #include "TFBoot.h"
 #include "TFNew_Project.h"
@@ -132,17 +133,7 @@ int main(int argc, char* argv[])
     TApp_Context ctx{state, lang, &catalog, {}};
 
     TFQuildoreFirmWare main(ctx);
-    ctx.Windows.Main = &main;
-    ctx.Windows.New_Project = new TFNew_Project(ctx, &main);
-    ctx.Windows.OpenConf = new TFOpenConf(ctx, &main);
-    ctx.Windows.About = new TFAbout(ctx, &main);
-    ctx.Windows.SoftOptions = new TFSoftOptions(ctx, &main);
-    ctx.Windows.Boot = new TFBoot(ctx, &main);
-    ctx.Windows.ParGen = new TFParGen(ctx, &main);
-    ctx.Windows.Catalog = new TFPROFINETCatalog(ctx, &main);
-    ctx.Windows.Network_Access = new TFPROFINET_Network_Access(ctx, &main);
-    ctx.Windows.Modules_Def = new TFPROFINET_Modules_Def(ctx, &main);
-    ctx.Windows.Process_Image = new TFProcess_Image(ctx, &main);
+    Create_Windows(ctx, main);
 
     main.show();
     if (!Wait_For_Catalog(main)) {
