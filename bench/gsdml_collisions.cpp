@@ -98,9 +98,11 @@ std::vector<std::string> Ordinary_Ids(int count)
 {
     std::vector<std::string> ids;
     for (int i = 0; i < count; ++i) {
-        char id[17];
+        // 16 characters, like the colliding ones; room for any int keeps
+        // GCC's truncation check quiet.
+        char id[24];
         std::snprintf(id, sizeof id, "T_Text_%09d", i);
-        ids.emplace_back(id, 16);
+        ids.emplace_back(id);
     }
     return ids;
 }
