@@ -1,9 +1,12 @@
 // The image compiler on a project made from the input: the golden test
 // project (network file, ParGen.xml and GSDML copy) with attribute values,
 // element texts and elements changed, copied or removed as the input says.
+// The GSDML copy never changes, so it is decoded once per process (the
+// decoder has its own target) and the runs go to the compiler itself.
 
 #include "Fuzz_Support.h"
 #include "common/Errors.h"
+#include "image/Gsdml_Copy_Cache.h"
 #include "image/USaveBincc.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -154,8 +157,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Mutate(pargen, in);
     fuzz::Write(Project() / "PROFINET_Master_Network.xml", Text(network));
     fuzz::Write(Project() / "ParGen.xml", Text(pargen));
+    static TGSDML_Copy_Cache cache;
+    Compile_Input input = Compile_Input::For_Project(Project());
+    input.Gsdml_Cache = &cache;
     try {
-        const Compile_Result r = Compile_Bin_Files(Compile_Input::For_Project(Project()));
+        const Compile_Result r = Compile_Bin_Files(input);
         if (r.General_Image.size() != 2048)
             __builtin_trap();
         fuzz::Sink(r.Network_Image.size() + r.Diagnostics.size() + List_Image(r).size());

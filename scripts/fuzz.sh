@@ -7,10 +7,20 @@
 #
 # TARGET: gsdml lng settings pargen network compile. New inputs go to
 # build-fuzz/corpus/TARGET, crashes to build-fuzz/artifacts/TARGET/.
+#
+# FUZZ_SANITIZERS=undefined builds without AddressSanitizer in
+# build-fuzz-undefined/: the compile target runs about twice as fast there,
+# for long runs; the default build (address,undefined) is the one to trust
+# for memory errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-BUILD=build-fuzz
+SANITIZERS=${FUZZ_SANITIZERS:-address,undefined}
+if [ "$SANITIZERS" = "address,undefined" ]; then
+  BUILD=build-fuzz
+else
+  BUILD=build-fuzz-${SANITIZERS//,/-}
+fi
 TARGETS=(gsdml lng settings pargen network compile)
 
 if [ $# -lt 2 ]; then
@@ -29,7 +39,7 @@ configure() {
     # sanitizer reports still name file and line.
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None \
       -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
-      -DQUILDOR_FUZZ=ON -DQUILDOR_GUI=OFF -DQUILDOR_TESTS=OFF -DQUILDOR_BENCH=OFF "${launcher[@]}" >/dev/null
+      -DQUILDOR_FUZZ=ON -DQUILDOR_FUZZ_SANITIZERS="$SANITIZERS" -DQUILDOR_GUI=OFF -DQUILDOR_TESTS=OFF -DQUILDOR_BENCH=OFF "${launcher[@]}" >/dev/null
   fi
 }
 

@@ -335,7 +335,9 @@ void TFProcess_Image::Set_Lang()
 bool TFProcess_Image::Load_Input(const quildor::Compile_Input& input)
 {
     return Guard([&] {
-        Set_Map(quildor::Process_Image_Map(quildor::Compile_Bin_Files(input)));
+        quildor::Compile_Input cached = input;
+        cached.Gsdml_Cache = &FGsdml_Cache;
+        Set_Map(quildor::Process_Image_Map(quildor::Compile_Bin_Files(cached)));
         FFolder_Project = input.Folder_Project;
     });
 }

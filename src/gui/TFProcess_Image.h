@@ -15,6 +15,7 @@
 // compile's own code path and no file is written.
 
 #include "WindowBase.h"
+#include "image/Gsdml_Copy_Cache.h"
 #include "image/Process_Image_Map.h"
 
 #include <QWidget>
@@ -93,6 +94,9 @@ private:
 
     quildor::TProcess_Image_Map FMap;
     std::filesystem::path FFolder_Project;
+    // The map is compiled again for every look at unsaved edits; the GSDML
+    // copies rarely change in between.
+    quildor::TGSDML_Copy_Cache FGsdml_Cache;
 
     QLabel* L_Title;
     QTabWidget* TS_Views;

@@ -1,5 +1,6 @@
 #include "common/UComon.h"
 #include "common/XmlFile.h"
+#include "image/Gsdml_Copy_Cache.h"
 #include "image/Network_Build.h"
 #include "image/USaveBincc.h"
 
@@ -50,7 +51,7 @@ std::string Copy_Problem(const std::filesystem::path& folderGsdml, std::string_v
 
 int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network,
                           const std::filesystem::path& folderGsdml, uint32_t baseAddress,
-                          TCompile_Diagnostics* diagnostics)
+                          TCompile_Diagnostics* diagnostics, TGSDML_Copy_Cache* cache)
 {
     Init_Network_Section(n);
     // A file without the root or the Network element is a network without
@@ -98,7 +99,10 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         // A copy that is not well-formed throws and stops the compile.
         auto known = decoded.find(fileName);
         if (known == decoded.end())
-            known = decoded.emplace(std::string(fileName), Decode_Gsdml_Copy(folderGsdml, fileName)).first;
+            known = decoded
+                        .emplace(std::string(fileName), cache ? cache->Get(folderGsdml, fileName)
+                                                              : Decode_Gsdml_Copy(folderGsdml, fileName))
+                        .first;
         const std::shared_ptr<const TGSDML>& gsdml = known->second;
         if (!gsdml) {
             drop(d, "its GSDML copy does not decode as a GSDML file");
@@ -121,7 +125,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
 
 int Build_Network_Section(TNetwork_Section& n, const std::filesystem::path& fileNetwork,
                           const std::filesystem::path& folderGsdml, uint32_t baseAddress,
-                          TCompile_Diagnostics* diagnostics)
+                          TCompile_Diagnostics* diagnostics, TGSDML_Copy_Cache* cache)
 {
     pugi::xml_document doc;
     // A missing file leaves the document empty: a network without devices.
@@ -131,7 +135,7 @@ int Build_Network_Section(TNetwork_Section& n, const std::filesystem::path& file
                        "The network file \"" + Path_Text(fileNetwork) +
                            "\" is missing; the image holds no devices.");
     }
-    return Build_Network_Section(n, doc, folderGsdml, baseAddress, diagnostics);
+    return Build_Network_Section(n, doc, folderGsdml, baseAddress, diagnostics, cache);
 }
 
 void Assign_Network_Addresses(TNetwork_Section& n, uint32_t f)

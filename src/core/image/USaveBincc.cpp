@@ -32,11 +32,11 @@ Compile_Result Compile_Bin_Files(const Compile_Input& input)
             pugi::xml_document network;
             Load_Xml_Buffer(network, *input.Network_Text, Path_Text(input.File_PROFINET_Network));
             r.Device_Count = Build_Network_Section(r.Network, network, input.Folder_Project / "GSDML",
-                                                   Network_Base_Address, &r.Diagnostics);
+                                                   Network_Base_Address, &r.Diagnostics, input.Gsdml_Cache);
         } else {
             r.Device_Count =
                 Build_Network_Section(r.Network, input.File_PROFINET_Network, input.Folder_Project / "GSDML",
-                                      Network_Base_Address, &r.Diagnostics);
+                                      Network_Base_Address, &r.Diagnostics, input.Gsdml_Cache);
         }
         Finish_General_Section(r.General_Section, r.Device_Count, Network_Base_Address);
         r.General_Image.assign(r.General_Section.Bytes.begin(), r.General_Section.Bytes.end());

@@ -30,6 +30,8 @@
 
 namespace quildor {
 
+class TGSDML_Copy_Cache;
+
 struct TParGen_Raw;
 
 struct Compile_Input {
@@ -41,6 +43,9 @@ struct Compile_Input {
     // shows the map of what it holds without writing anything. The file's
     // name then only names the text in messages.
     std::optional<std::string> Network_Text;
+    // When set, GSDML copies decoded by earlier compiles are reused (see
+    // TGSDML_Copy_Cache); the cache must outlive the compile.
+    TGSDML_Copy_Cache* Gsdml_Cache = nullptr;
 
     // The files of a project folder as the application state names them.
     static Compile_Input For_Project(const std::filesystem::path& folderProject);
@@ -90,13 +95,14 @@ void Init_Network_Section(TNetwork_Section& n);
 // devices compiled.
 // What the engineer should know (devices left out, defaults, values not
 // written as given) goes to `diagnostics` when it is not null.
+// With `cache`, copies are decoded through it.
 int Build_Network_Section(TNetwork_Section& n, const std::filesystem::path& fileNetwork,
                           const std::filesystem::path& folderGsdml, uint32_t baseAddress,
-                          TCompile_Diagnostics* diagnostics = nullptr);
+                          TCompile_Diagnostics* diagnostics = nullptr, TGSDML_Copy_Cache* cache = nullptr);
 // The same from a parsed network document (tests, benchmarks).
 int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network,
                           const std::filesystem::path& folderGsdml, uint32_t baseAddress,
-                          TCompile_Diagnostics* diagnostics = nullptr);
+                          TCompile_Diagnostics* diagnostics = nullptr, TGSDML_Copy_Cache* cache = nullptr);
 void Assign_Network_Addresses(TNetwork_Section& n, uint32_t baseAddress);
 // Header and parts 2 to 6, framing little-endian, descriptions as built.
 std::vector<uint8_t> Serialise_Network_Section(const TNetwork_Section& n);

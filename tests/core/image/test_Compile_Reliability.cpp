@@ -6,6 +6,7 @@
 #include "common/Errors.h"
 #include "common/File_Faults.h"
 #include "common/UComon.h"
+#include "image/Gsdml_Copy_Cache.h"
 #include "image/Network_Build.h"
 #include "image/USaveBincc.h"
 
@@ -384,6 +385,41 @@ TEST_F(Project, NumbersTheImageCannotHoldAreRefusedNamingThePlace)
                 EXPECT_NE(text.find(w), std::string::npos) << c.what << ": " << w << " missing in: " << text;
         }
     }
+}
+
+// A cache that handed out the old decoding of a replaced copy would compile
+// an image the project's files no longer describe.
+TEST_F(Project, CachedCopiesAreDecodedAgainWhenTheFileChanges)
+{
+    Network(Device());
+    const fs::path copy = dir / "GSDML" / Gsdml_Name;
+    const auto written = fs::last_write_time(copy);
+    const Compile_Result fresh = Compile();
+    ASSERT_EQ(fresh.Device_Count, 1);
+
+    TGSDML_Copy_Cache cache;
+    Compile_Input input = Compile_Input::For_Project(dir);
+    input.Gsdml_Cache = &cache;
+    EXPECT_EQ(Compile_Bin_Files(input).Network_Image, fresh.Network_Image);
+    EXPECT_EQ(Compile_Bin_Files(input).Network_Image, fresh.Network_Image);
+
+    // Replaced by a document that is no device description: dropped, as
+    // without the cache.
+    Write_Text(copy, "<NotAGsdml/>");
+    fs::last_write_time(copy, written + std::chrono::seconds(1));
+    const Compile_Result replaced = Compile_Bin_Files(input);
+    EXPECT_EQ(replaced.Device_Count, 0);
+    EXPECT_EQ(replaced.Network_Image, Compile().Network_Image);
+
+    // The copy back, even with its first time: compiled as at first.
+    fs::copy_file(Golden / "GSDML" / Gsdml_Name, copy, fs::copy_options::overwrite_existing);
+    fs::last_write_time(copy, written);
+    EXPECT_EQ(Compile_Bin_Files(input).Network_Image, fresh.Network_Image);
+
+    // Gone: the compile says so instead of using what it decoded before.
+    fs::remove(copy);
+    const Compile_Result gone = Compile_Bin_Files(input);
+    EXPECT_EQ(gone.Device_Count, 0);
 }
 
 TEST(ExpectedSubmodules, SizeIsCheckedBeforeTheDescriptionIsBuilt)
