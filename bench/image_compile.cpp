@@ -6,6 +6,7 @@
 #include "common/UComon.h"
 #include "common/XmlFile.h"
 #include "gsdml/TGSDML.h"
+#include "image/Gsdml_Copy_Cache.h"
 #include "image/USaveBincc.h"
 #include "network/UPROFINET_Network_Access.h"
 
@@ -120,6 +121,24 @@ void BM_Compile_Ten_Devices_Large_Gsdml(benchmark::State& state)
         benchmark::DoNotOptimize(Compile_Bin_Files(input));
 }
 BENCHMARK(BM_Compile_Ten_Devices_Large_Gsdml)->Unit(benchmark::kMillisecond);
+
+// The same compile again with the copies kept from the first: what the
+// process-image window pays for each look at unsaved edits.
+void BM_Compile_Again_Ten_Devices_Large_Gsdml(benchmark::State& state)
+{
+    const fs::path project = Large_Ten_Device_Project();
+    if (project.empty()) {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    TGSDML_Copy_Cache cache;
+    auto input = Compile_Input::For_Project(project);
+    input.Gsdml_Cache = &cache;
+    benchmark::DoNotOptimize(Compile_Bin_Files(input));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Compile_Bin_Files(input));
+}
+BENCHMARK(BM_Compile_Again_Ten_Devices_Large_Gsdml)->Unit(benchmark::kMillisecond);
 
 // What the network window does when it opens on that project.
 void BM_Load_Network_Ten_Devices_Large_Gsdml(benchmark::State& state)
