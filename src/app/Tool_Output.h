@@ -3,6 +3,8 @@
 // Output helpers of the command-line tools: text safe for a terminal and a
 // small JSON writer whose output is always valid UTF-8.
 
+#include "common/UComon.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,42 +14,6 @@
 #include <vector>
 
 namespace quildor::tool {
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when the byte there does
-// not start one (overlong forms, surrogates and values past U+10FFFF count
-// as invalid).
-inline std::size_t Utf8_Length_At(std::string_view s, std::size_t i)
-{
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80)
-        return 1;
-    std::size_t n;
-    uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp < 0xE000))
-        return 0;
-    return n;
-}
 
 // Text for the terminal: control characters (C0, DEL and C1) and bytes that
 // are not UTF-8 written as \xNN, a backslash doubled, so a file cannot move

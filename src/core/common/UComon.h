@@ -100,4 +100,9 @@ std::vector<Listed_File> List_Folder(const std::filesystem::path& folder, std::s
 // Text of a path as UTF-8, with the platform's separator.
 std::string Path_Text(const std::filesystem::path& p);
 
+// Length of the valid UTF-8 sequence at s[i], or 0 when the byte there does
+// not start one (overlong forms, surrogates and values past U+10FFFF count
+// as invalid).
+std::size_t Utf8_Length_At(std::string_view s, std::size_t i);
+
 } // namespace quildor

@@ -4,7 +4,6 @@
 #include "image/Network_Build.h"
 #include "image/USaveBincc.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -67,8 +66,10 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
     int count = 0;
     // Devices of one file share its decoded copy: decoding is most of a
     // compile's time, and the builders only read the document. A copy that
-    // did not decode is remembered as null, so it is tried once too.
-    std::map<std::string, std::shared_ptr<const TGSDML>, std::less<>> decoded;
+    // did not decode is remembered as null, so it is tried once too. Without
+    // a caller's cache the copies are kept for this compile only.
+    TGSDML_Copy_Cache ownCopies;
+    TGSDML_Copy_Cache& copies = cache ? *cache : ownCopies;
     auto drop = [&](size_t d, const std::string& why) {
         Add_Diagnostic(diagnostics, Kind::Device_Dropped, static_cast<int>(d),
                        Device_Text(devices[d], d) + " is left out of the image: " + why + ".");
@@ -97,13 +98,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
             continue;
         }
         // A copy that is not well-formed throws and stops the compile.
-        auto known = decoded.find(fileName);
-        if (known == decoded.end())
-            known = decoded
-                        .emplace(std::string(fileName), cache ? cache->Get(folderGsdml, fileName)
-                                                              : Decode_Gsdml_Copy(folderGsdml, fileName))
-                        .first;
-        const std::shared_ptr<const TGSDML>& gsdml = known->second;
+        const std::shared_ptr<const TGSDML> gsdml = copies.Get(folderGsdml, fileName);
         if (!gsdml) {
             drop(d, "its GSDML copy does not decode as a GSDML file");
             continue;

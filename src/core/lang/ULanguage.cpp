@@ -35,38 +35,11 @@ void Append_Utf8(std::string& out, char32_t cp)
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool Is_Valid_Utf8(std::string_view s)
 {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<uint8_t>(s[i]);
-        int len = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = Utf8_Length_At(s, i);
+        if (n == 0)
             return false;
-        }
-        if (i + len > s.size())
-            return false;
-        for (int k = 1; k < len; ++k) {
-            const auto cc = static_cast<uint8_t>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
+        i += n;
     }
     return true;
 }
