@@ -43,22 +43,6 @@ std::string Milliseconds(int64_t units)
     return buf;
 }
 
-bool All_Digits(std::string_view s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// "port-xyz" or "port-xyz-abcde", x to e digits.
-bool Port_Like(std::string_view label)
-{
-    if (label.substr(0, 5) != "port-")
-        return false;
-    const std::string_view rest = label.substr(5);
-    if (rest.size() == 3)
-        return All_Digits(rest);
-    return rest.size() == 9 && All_Digits(rest.substr(0, 3)) && rest[3] == '-' && All_Digits(rest.substr(4));
-}
-
 void Add(TCompile_Diagnostics& out, int device, std::string text)
 {
     out.push_back({TCompile_Diagnostic::Kind::Consistency, device, std::move(text)});
@@ -155,37 +139,6 @@ void Check_Room(const TConsistency_Input& net, bool input, TCompile_Diagnostics&
 }
 
 } // namespace
-
-std::string Naming_Rule_Problem(std::string_view name)
-{
-    if (name.size() > 240)
-        return "is longer than 240 characters";
-    std::vector<std::string_view> labels;
-    for (size_t start = 0;;) {
-        const size_t dot = name.find('.', start);
-        labels.push_back(
-            name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-        if (dot == std::string_view::npos)
-            break;
-        start = dot + 1;
-    }
-    for (std::string_view label : labels) {
-        if (label.empty())
-            return "has an empty label (two dots in a row, or a dot at either end)";
-        if (label.size() > 63)
-            return "has a label longer than 63 characters";
-        for (char c : label)
-            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
-                return "holds characters other than a-z, 0-9, \"-\" and \".\"";
-        if (label.front() == '-' || label.back() == '-')
-            return "has a label that starts or ends with \"-\"";
-    }
-    if (labels.size() == 4 && std::all_of(labels.begin(), labels.end(), All_Digits))
-        return "has the form of an IP address";
-    if (Port_Like(labels.front()))
-        return "has the form of a port name (\"port-xyz\" or \"port-xyz-abcde\")";
-    return {};
-}
 
 TConsistency_Input Consistency_Input(const Compile_Result& image)
 {

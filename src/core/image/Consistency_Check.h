@@ -9,6 +9,7 @@
 // reported by the compile as a value not written as given; the check compares
 // names as the rule holds them.)
 
+#include "common/Station_Name.h"
 #include "image/Compile_Diagnostics.h"
 
 #include <array>
@@ -51,12 +52,5 @@ TConsistency_Input Consistency_Input(const Compile_Result& image);
 // network order, then those about the whole network.
 void Check_Network_Consistency(const TConsistency_Input& net, TCompile_Diagnostics& out);
 
-// Why a name of station breaks the PROFINET naming rules, empty when it
-// keeps them: labels separated by "." of 1 to 63 characters from a-z, 0-9
-// and "-", none starting or ending with "-", at most 240 characters in all,
-// not of the form n.n.n.n with numbers n, the first label not of the form
-// "port-xyz" or "port-xyz-abcde" with digits x to e. An empty name is for
-// the caller to report.
-std::string Naming_Rule_Problem(std::string_view name);
 
 } // namespace quildor
