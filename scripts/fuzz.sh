@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh TARGET SECONDS [extra libFuzzer options...]
 #   scripts/fuzz.sh --smoke SECONDS    every target, seeds only, no corpus kept
 #
-# TARGET: gsdml lng settings pargen network compile. New inputs go to
+# TARGET: gsdml lng settings pargen network compile dcp. New inputs go to
 # build-fuzz/corpus/TARGET, crashes to build-fuzz/artifacts/TARGET/.
 #
 # FUZZ_SANITIZERS=undefined builds without AddressSanitizer in
@@ -21,7 +21,7 @@ if [ "$SANITIZERS" = "address,undefined" ]; then
 else
   BUILD=build-fuzz-${SANITIZERS//,/-}
 fi
-TARGETS=(gsdml lng settings pargen network compile)
+TARGETS=(gsdml lng settings pargen network compile dcp)
 
 if [ $# -lt 2 ]; then
   echo "usage: $0 TARGET|--smoke SECONDS [libFuzzer options]" >&2
@@ -58,6 +58,7 @@ seeds() {
     pargen) cp -n tests/fixtures/image/golden/ParGen.xml "$dir"/ ;;
     network) cp -n tests/fixtures/image/golden/PROFINET_Master_Network.xml fuzz/seeds/network/* "$dir"/ ;;
     compile) cp -n fuzz/seeds/compile/* "$dir"/ ;;
+    dcp) cp -n fuzz/seeds/dcp/* "$dir"/ ;;
     *) echo "unknown target $t (one of: ${TARGETS[*]})" >&2; exit 2 ;;
   esac
 }
