@@ -9,6 +9,8 @@ PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
+  # the DCP wire tests: a veth pair in a namespace, simulated devices, Wireshark's dissector
+  iproute2 python3-scapy tshark
 )
 
 missing=()
@@ -28,4 +30,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
+# tshark asks whether non-root users may capture; answer it before it asks.
+echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
