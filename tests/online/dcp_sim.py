@@ -73,7 +73,15 @@ class Sim:
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4 << 20)
         self.lock = threading.Lock()
         self.templates = {}
+        for d in devices:  # built ahead: hundreds of devices must answer within the window
+            self.template(d)
         self.save()
+
+    def template(self, d):
+        key = (d["mac"], d["name"], d["ip"], d["mask"], d["gateway"])
+        if key not in self.templates:
+            self.templates[key] = bytes(identify_response(d, "00:00:00:00:00:00"))
+        return self.templates[key]
 
     def save(self):
         tmp = self.state_path + ".tmp"
@@ -90,10 +98,8 @@ class Sim:
         for d in self.devices.values():
             if name_filter is not None and d["name"] != name_filter:
                 continue
-            key = (d["mac"], requester, d["name"], d["ip"])
-            if key not in self.templates:
-                self.templates[key] = identify_response(d, requester)
-            frame = bytearray(self.templates[key])
+            frame = bytearray(self.template(d))
+            frame[0:6] = bytes.fromhex(requester.replace(":", ""))
             frame[18:22] = req.xid.to_bytes(4, "big")
             plan.append((random.uniform(0, window * 0.9), bytes(frame)))
         plan.sort(key=lambda p: p[0])
