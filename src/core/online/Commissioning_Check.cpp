@@ -31,6 +31,21 @@ std::vector<Project_Device> Project_Devices(const std::filesystem::path& project
 {
     TPROFINET_Device_List devices;
     Load_PROFINET_Network_Project(devices, projectFolder, projectFolder / "PROFINET_Master_Network.xml");
+    return Project_Devices_Of(devices);
+}
+
+int Matching_Device(const std::vector<Project_Device>& project, const Station& station)
+{
+    if (station.Name_Of_Station.empty())
+        return -1;
+    for (const auto& d : project)
+        if (d.Name_Of_Station == station.Name_Of_Station)
+            return d.Number;
+    return -1;
+}
+
+std::vector<Project_Device> Project_Devices_Of(const TPROFINET_Device_List& devices)
+{
     std::vector<Project_Device> out;
     int number = 0;
     for (const auto& d : devices) {

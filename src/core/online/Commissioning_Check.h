@@ -3,6 +3,7 @@
 // The commissioning check: the devices of a project held against the
 // stations that answered an Identify, with what to do next for each finding.
 
+#include "network/UPROFINET_Network_Access.h"
 #include "online/DCP_Codec.h"
 
 #include <filesystem>
@@ -25,6 +26,11 @@ struct Project_Device {
 // The devices of the project in `projectFolder` (its network file and
 // GSDML copies). Throws QuildorError when the network file cannot be read.
 std::vector<Project_Device> Project_Devices(const std::filesystem::path& projectFolder);
+// The same for devices a window holds (with edits not saved yet).
+std::vector<Project_Device> Project_Devices_Of(const TPROFINET_Device_List& devices);
+
+// The number of the project device whose name the station holds, -1 when none.
+int Matching_Device(const std::vector<Project_Device>& project, const Station& station);
 
 enum class Check_State {
     Found,          // right name, right vendor/device ID

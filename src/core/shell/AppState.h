@@ -39,6 +39,8 @@ struct TApp_State {
     bool Enable_Update = false;
     bool Enable_Jump_Field_Tables = false;
     bool Double_Click_Auto_Size = false;
+    // The Ethernet interface the Online window last used; "" until one is chosen.
+    std::string Online_Interface;
 
     std::string Software_Code = "SWK5R21";
     std::string Software_Desc = "PROFINET Master / EtherNet/IP - Converter";

@@ -91,6 +91,8 @@ bool Read_Settings(TApp_State& state)
     Read_Flag(root, "enable_update", state.Enable_Update);
     Read_Flag(root, "enable_jump_field_tables", state.Enable_Jump_Field_Tables);
     Read_Flag(root, "Double_Click_Auto_Size", state.Double_Click_Auto_Size);
+    // Optional: files written before the Online window have no such key.
+    state.Online_Interface = Settings_Text(root, "lastonline", "interface", text) ? text : std::string();
     return read;
 }
 
@@ -106,6 +108,9 @@ std::string Settings_Xml(const TApp_State& state)
     Add_Value(root, "lastinternet", "enable_update", flag(state.Enable_Update));
     Add_Value(root, "lastinternet", "enable_jump_field_tables", flag(state.Enable_Jump_Field_Tables));
     Add_Value(root, "lastinternet", "Double_Click_Auto_Size", flag(state.Double_Click_Auto_Size));
+    // Written once chosen, so the file of a user who never went online stays as it was.
+    if (!state.Online_Interface.empty())
+        Add_Value(root, "lastonline", "interface", state.Online_Interface);
     return Xml_To_String(doc);
 }
 

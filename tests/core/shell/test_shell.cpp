@@ -307,3 +307,18 @@ TEST_F(ShellTest, OpenProjectAndActiveName)
     EXPECT_EQ(s.Project_Name, "");
     EXPECT_EQ(Active_Project_Name(s), "");
 }
+
+// The Online window's interface: an optional key, read with a default, so
+// files written before it stay readable and unchanged.
+TEST_F(ShellTest, OnlineInterfaceIsOptionalAndRoundTrips)
+{
+    Write_Settings(Default_Settings);
+    TApp_State s = Started();
+    EXPECT_EQ(s.Online_Interface, "");
+    Save_Setting(s);
+    EXPECT_EQ(Read_File(Dir / "Quildor.xml").value_or(""), std::string(Default_Settings));
+
+    s.Online_Interface = "enp3s0";
+    Save_Setting(s);
+    EXPECT_EQ(Started().Online_Interface, "enp3s0");
+}
