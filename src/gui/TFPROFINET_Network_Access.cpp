@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "TFPROFINETCatalog.h"
 #include "TFPROFINET_Modules_Def.h"
+#include "TFPROFINET_Online.h"
 #include "TFProcess_Image.h"
 #include "TGrid.h"
 #include "TitleBand.h"
@@ -107,6 +108,15 @@ void TFPROFINET_Network_Access::FormCreate()
     listButtons->addWidget(Btn_Process_Image);
     listButtons->addStretch(1);
     listLayout->addLayout(listButtons);
+
+    // --- Online: find the devices on the wire and name them (its own window) ---
+    TFPROFINET_Online::Add_Online_Button(
+        this, Ctx, listButtons, listButtons->indexOf(Btn_Process_Image) + 1,
+        [this] { return quildor::dcp::Project_Devices_Of(List_PROFINET_Device); },
+        [this] {
+            const int row = ACG_ListDevice->Selected_Row();
+            return row < static_cast<int>(List_PROFINET_Device.size()) ? row : -1;
+        });
 
     // The property panel of the selected device.
     ScrollBox1 = new QScrollArea(Splitter1);

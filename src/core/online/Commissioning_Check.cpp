@@ -1,5 +1,6 @@
 #include "online/Commissioning_Check.h"
 
+#include "comm/UParGen.h"
 #include "common/UComon.h"
 #include "gsdml/UPROFINET_GSDML_Decode.h"
 #include "network/UPROFINET_Network_Access.h"
@@ -32,6 +33,27 @@ std::vector<Project_Device> Project_Devices(const std::filesystem::path& project
     TPROFINET_Device_List devices;
     Load_PROFINET_Network_Project(devices, projectFolder, projectFolder / "PROFINET_Master_Network.xml");
     return Project_Devices_Of(devices);
+}
+
+std::optional<Ip_Parameter> Device_Ip_Parameter(const Project_Device& device,
+                                                const std::filesystem::path& parGenFile)
+{
+    const auto ip = Parse_Ip(device.Ip);
+    if (!ip)
+        return std::nullopt;
+    const TParGen p = Read_ParGen(parGenFile);
+    auto address = [](const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+        return Parse_Ip(a + "." + b + "." + c + "." + d);
+    };
+    Ip_Parameter out;
+    out.Ip = *ip;
+    out.Mask = address(p.PROFINET_Master_SM1, p.PROFINET_Master_SM2, p.PROFINET_Master_SM3, p.PROFINET_Master_SM4)
+                   .value_or(Ip4{255, 255, 255, 0});
+    if (p.PROFINET_Master_EN_GAT)
+        out.Gateway = address(p.PROFINET_Master_GAT1, p.PROFINET_Master_GAT2, p.PROFINET_Master_GAT3,
+                              p.PROFINET_Master_GAT4)
+                          .value_or(Ip4{});
+    return out;
 }
 
 int Matching_Device(const std::vector<Project_Device>& project, const Station& station)

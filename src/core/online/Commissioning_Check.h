@@ -29,6 +29,14 @@ std::vector<Project_Device> Project_Devices(const std::filesystem::path& project
 // The same for devices a window holds (with edits not saved yet).
 std::vector<Project_Device> Project_Devices_Of(const TPROFINET_Device_List& devices);
 
+// The IP parameter to write into a project device: its address, with the
+// subnet mask of the converter's PROFINET interface (the devices share its
+// subnet) and its gateway when the converter uses one, from the project's
+// ParGen.xml (defaults when it is missing). Empty when the device has no
+// valid address.
+std::optional<Ip_Parameter> Device_Ip_Parameter(const Project_Device& device,
+                                                const std::filesystem::path& parGenFile);
+
 // The number of the project device whose name the station holds, -1 when none.
 int Matching_Device(const std::vector<Project_Device>& project, const Station& station);
 

@@ -66,3 +66,20 @@ TEST(Commissioning_Check, EveryStateWithWhatToDoNext)
     EXPECT_EQ(findings[4].Macs, (std::vector<std::string>{"00:0e:cf:00:00:05"}));
     EXPECT_NE(findings[6].Text.find("without a name"), std::string::npos);
 }
+
+TEST(Commissioning_Check, AddressToWriteTakesTheConverterSubnet)
+{
+    Project_Device d;
+    d.Ip = "192.168.0.21";
+    // The golden project's ParGen.xml, and a missing one (defaults).
+    const auto golden = Device_Ip_Parameter(d, QUILDOR_FIXTURES_DIR "/image/golden/ParGen.xml");
+    ASSERT_TRUE(golden);
+    EXPECT_EQ(Ip_Text(golden->Ip), "192.168.0.21");
+    EXPECT_TRUE(Ip_Parameter_Problem(*golden).empty()) << Ip_Parameter_Problem(*golden);
+    const auto defaults = Device_Ip_Parameter(d, QUILDOR_FIXTURES_DIR "/no-such/ParGen.xml");
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(Ip_Text(defaults->Mask), "255.255.255.0");
+    EXPECT_EQ(Ip_Text(defaults->Gateway), "0.0.0.0");
+    d.Ip = "";
+    EXPECT_FALSE(Device_Ip_Parameter(d, QUILDOR_FIXTURES_DIR "/image/golden/ParGen.xml"));
+}
