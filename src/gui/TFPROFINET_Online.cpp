@@ -35,7 +35,7 @@ using namespace quildor::dcp;
 
 namespace {
 
-constexpr int Client_Width = 980;
+constexpr int Client_Width = 1150;
 constexpr int Client_Height = 620;
 // A Set waits twice its time-out at most, an Identify its window and a
 // grace; this bound only keeps a hung program from holding the window.
@@ -295,7 +295,7 @@ void TFPROFINET_Online::FormCreate()
     ACG_Check = new TGrid(checkPanel);
     ACG_Check->setObjectName("ACG_Check");
     ACG_Check->Set_Col_Count(Check_Cols);
-    const int checkWidths[Check_Cols] = {130, 60, 170, 130, 200, 250};
+    const int checkWidths[Check_Cols] = {130, 60, 180, 130, 200, 400};
     for (int c = 0; c < Check_Cols; ++c)
         ACG_Check->Set_Col_Width(c, checkWidths[c]);
     ACG_Check->Set_Row_Select(true);

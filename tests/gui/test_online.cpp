@@ -156,6 +156,15 @@ private slots:
         QVERIFY(Check()->Text(2, 5).startsWith("Check that the device is powered"));
         const QModelIndex found = Check()->model()->index(0, 0), missing = Check()->model()->index(2, 0);
         QVERIFY(found.data(Qt::BackgroundRole).value<QColor>() != missing.data(Qt::BackgroundRole).value<QColor>());
+
+        // QUILDOR_ONLINE_SHOT=file.png: a picture of the window as it is now,
+        // for looking at it (under Xvfb or offscreen).
+        if (const QString shot = qEnvironmentVariable("QUILDOR_ONLINE_SHOT"); !shot.isEmpty()) {
+            Stations()->Select_Row(1);
+            form->show();
+            QTest::qWait(500);
+            QVERIFY(form->grab().save(shot));
+        }
     }
 
     void assignNameAsksBeforeItWrites()
