@@ -66,3 +66,12 @@ foreach(page Quildor quildor-compile quildor-gsdml)
     quildor_install_gzipped(${CMAKE_SOURCE_DIR}/packaging/man/${page}.1 ${CMAKE_INSTALL_MANDIR}/man1 ${page}.1.gz)
   endif()
 endforeach()
+
+# --- quildor-dcp: the raw Ethernet frames of the Online window -----------------
+# Installed like the other tools; the package's postinst gives it CAP_NET_RAW
+# and lets only the group "quildor" run it (packaging/debian/postinst).
+if(TARGET quildor-dcp)
+  install(TARGETS quildor-dcp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  quildor_install_gzipped(${CMAKE_SOURCE_DIR}/packaging/man/quildor-dcp.1 ${CMAKE_INSTALL_MANDIR}/man1
+                          quildor-dcp.1.gz)
+endif()

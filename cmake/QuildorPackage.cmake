@@ -32,6 +32,12 @@ compiles the configuration image that the device updater transfers.
 The command-line tools quildor-compile and quildor-gsdml compile a project
 and check device description files without the windows.")
 
+# quildor-dcp: its postinst creates the group "quildor" (adduser) and gives
+# the program CAP_NET_RAW (setcap, libcap2-bin).
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", adduser, libcap2-bin")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/debian/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
 # Debian's changelog, beside the copyright file.
 quildor_install_gzipped(${CMAKE_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DATADIR}/doc/quildor
                         changelog.Debian.gz)

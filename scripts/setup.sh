@@ -11,6 +11,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # the DCP wire tests: a veth pair in a namespace, simulated devices, Wireshark's dissector
   iproute2 python3-scapy tshark
+  # the package's postinst test: setcap and getcap
+  libcap2-bin
 )
 
 missing=()

@@ -460,7 +460,12 @@ bool TFPROFINET_Online::Run_Ok(const Run_Result& r)
     QString reason = r.Err;
     reason.replace(QLatin1String("quildor-dcp: "), QString());
     int text = 0;
-    if (!r.Started)
+    const QFileInfo program(Dcp_Program);
+    if (!r.Started && program.isAbsolute() && program.exists() && !program.isExecutable()) {
+        // The package lets only the group "quildor" run the program.
+        text = 1748;
+        reason = Text(1765);
+    } else if (!r.Started)
         text = 1749;
     else if (r.Exit == 0)
         return true;

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 using namespace quildor::dcp;
 
@@ -241,6 +242,15 @@ private slots:
         form->Set_Dcp_Program(dir->filePath("no-such-program"));
         Click("Btn_Browse");
         QVERIFY(boxes[0].second.startsWith("The program quildor-dcp could not be started: "));
+
+        // Installed, but the user is not in the group that may run it.
+        if (geteuid() != 0) { // root may run anything
+            boxes.clear();
+            QFile::setPermissions(dir->filePath("quildor-dcp"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            form->Set_Dcp_Program(dir->filePath("quildor-dcp"));
+            Click("Btn_Browse");
+            QVERIFY(boxes[0].second.contains("sudo adduser $USER quildor"));
+        }
     }
 
     void theNetworkWindowHasTheOnlineButton()

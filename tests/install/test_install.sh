@@ -39,6 +39,10 @@ for size in 16 22 24 32 48 64 128 256; do
     [ -e "$PREFIX/share/icons/hicolor/${size}x${size}/apps/example.tolvin.Quildor.png" ] ||
         fail "icon ${size}x${size} not installed"
 done
+# quildor-dcp and its manual page (its capability comes from the package's postinst).
+for f in bin/quildor-dcp share/man/man1/quildor-dcp.1.gz; do
+    [ -e "$PREFIX/$f" ] || fail "not installed: $f"
+done
 grep -q '^Categories=Development;Engineering;$' "$PREFIX/share/applications/example.tolvin.Quildor.desktop" ||
     fail "menu entry without its categories"
 

@@ -398,6 +398,7 @@ constexpr TLang_Default kDefaults[] = {
     {1762, "Flash each station's LED, keep the name on the right one and reset or rename the others"},
     {1763, "Give that station another address, or change the device's address in the project"},
     {1764, "If it is one of the project's devices, assign it that device's name"},
+    {1765, "only members of the group \"quildor\" may run it: add your user with \"sudo adduser $USER quildor\" and log in again"},
 
     // --- Set Communication window, Ethernet connection panel: 1918-1944 -------
     {1918, "Ethernet Connection"},
