@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
@@ -84,15 +85,85 @@ TArchive_Entry_Kind Kind_Of(archive_entry* e)
     }
 }
 
-// The entry's name as the archive holds it. libarchive ends a name at a NUL;
-// the zip entry keeps the name's length in its raw pathname, so a name that
-// is longer than its C string held a NUL.
+// The entry's name as libarchive gives it. libarchive ends a name at a NUL
+// (Raw_Names_With_Nul finds those names).
 std::string Entry_Name(archive_entry* e)
 {
     const char* p = archive_entry_pathname_utf8(e);
     if (p == nullptr)
         p = archive_entry_pathname(e);
     return p != nullptr ? std::string(p) : std::string();
+}
+
+uint16_t Le16(const std::string& b, size_t at)
+{
+    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+uint32_t Le32(const std::string& b, size_t at)
+{
+    return static_cast<uint32_t>(Le16(b, at)) | static_cast<uint32_t>(Le16(b, at + 2)) << 16;
+}
+uint64_t Le64(const std::string& b, size_t at)
+{
+    return static_cast<uint64_t>(Le32(b, at)) | static_cast<uint64_t>(Le32(b, at + 4)) << 32;
+}
+
+// libarchive cuts an entry's name at a NUL, so "GSDML/a.xml\0x" would come
+// through as "GSDML/a.xml". The zip's central directory keeps every name
+// with its length; this reads only those names (the content stays
+// libarchive's) and refuses the archive when one holds a NUL. A directory
+// it cannot find counts as damaged.
+void Check_Raw_Names(const fs::path& file)
+{
+    std::ifstream f(file, std::ios::binary);
+    auto read_at = [&](uint64_t pos, uint64_t len) {
+        std::string out(static_cast<size_t>(len), '\0');
+        f.clear();
+        f.seekg(static_cast<std::streamoff>(pos));
+        if (!f.read(out.data(), static_cast<std::streamsize>(len)))
+            throw Archive_Refused("the zip file is damaged (central directory)");
+        return out;
+    };
+    f.seekg(0, std::ios::end);
+    const auto end = f.tellg();
+    if (!f || end < 22)
+        throw Archive_Refused("not a zip file");
+    const uint64_t size = static_cast<uint64_t>(end);
+    const uint64_t tail_at = size > 65535 + 22 ? size - (65535 + 22) : 0;
+    const std::string tail = read_at(tail_at, size - tail_at);
+    const size_t eocd = tail.rfind(std::string("PK\x05\x06", 4));
+    if (eocd == std::string::npos || eocd + 22 > tail.size())
+        throw Archive_Refused("not a zip file (no central directory)");
+    uint64_t count = Le16(tail, eocd + 10);
+    uint64_t cd_size = Le32(tail, eocd + 12);
+    uint64_t offset = Le32(tail, eocd + 16);
+    if ((count == 0xFFFF || cd_size == 0xFFFFFFFF || offset == 0xFFFFFFFF) && eocd >= 20 &&
+        tail.compare(eocd - 20, 4, std::string("PK\x06\x07", 4)) == 0) {
+        const uint64_t z64_at = Le64(tail, eocd - 20 + 8);
+        if (z64_at + 56 > size)
+            throw Archive_Refused("the zip file is damaged (zip64 directory)");
+        const std::string z64 = read_at(z64_at, 56);
+        if (z64.compare(0, 4, std::string("PK\x06\x06", 4)) != 0)
+            throw Archive_Refused("the zip file is damaged (zip64 directory)");
+        count = Le64(z64, 32);
+        cd_size = Le64(z64, 40);
+        offset = Le64(z64, 48);
+    }
+    if (offset > size || cd_size > size - offset || cd_size > (64U << 20))
+        throw Archive_Refused("the zip file is damaged (central directory)");
+    const std::string b = read_at(offset, cd_size);
+    size_t at = 0;
+    for (uint64_t k = 0; k < count; ++k) {
+        if (at + 46 > b.size() || b.compare(at, 4, std::string("PK\x01\x02", 4)) != 0)
+            throw Archive_Refused("the zip file is damaged (central directory)");
+        const size_t nlen = Le16(b, at + 28), xlen = Le16(b, at + 30), clen = Le16(b, at + 32);
+        if (at + 46 + nlen > b.size())
+            throw Archive_Refused("the zip file is damaged (central directory)");
+        const std::string_view name(b.data() + at + 46, nlen);
+        if (name.find('\0') != std::string_view::npos)
+            throw Archive_Refused("the entry " + Shown_Name(name) + " has a NUL in its name");
+        at += 46 + nlen + xlen + clen;
+    }
 }
 
 struct Checked_Entry {
@@ -105,6 +176,7 @@ struct Checked_Entry {
 std::vector<Checked_Entry> Check_Headers(const fs::path& file, const TArchive_Limits& limits)
 {
     Reader a = Open_Reader(file);
+    Check_Raw_Names(file);
     std::vector<Checked_Entry> out;
     std::set<std::string> seen;
     uint64_t total = 0;
