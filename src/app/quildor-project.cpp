@@ -41,13 +41,14 @@ namespace fs = std::filesystem;
 
 int Usage()
 {
-    std::fputs("usage: quildor-project report PROJECT_FOLDER FILE.pdf|FILE.html\n"
-               "       quildor-project export PROJECT_FOLDER FILE\n"
-               "       quildor-project import FILE PROJECTS_FOLDER [NAME]\n"
-               "report writes the project report (PDF or HTML, by the extension); export packs the\n"
-               "project into one zip file; import unpacks one into PROJECTS_FOLDER/NAME (NAME defaults\n"
-               "to the file's name without .quildor.zip). Exit status: 0 done, 1 refused or failed, 2 usage.\n",
-               stderr);
+    std::fputs(
+        "usage: quildor-project report PROJECT_FOLDER FILE.pdf|FILE.html\n"
+        "       quildor-project export PROJECT_FOLDER FILE\n"
+        "       quildor-project import FILE PROJECTS_FOLDER [NAME]\n"
+        "report writes the project report (PDF or HTML, by the extension); export packs the\n"
+        "project into one zip file; import unpacks one into PROJECTS_FOLDER/NAME (NAME defaults\n"
+        "to the file's name without .quildor.zip). Exit status: 0 done, 1 refused or failed, 2 usage.\n",
+        stderr);
     return 2;
 }
 
@@ -84,8 +85,8 @@ int Report(int argc, char** argv, const fs::path& folder, const fs::path& out)
     fs::path name = fs::absolute(folder, ec).lexically_normal();
     if (name.filename().empty())
         name = name.parent_path();
-    const auto report = quildor::Build_Project_Report(folder, name.filename().string(), Now_Text(),
-                                                      state.Current_Version);
+    const auto report =
+        quildor::Build_Project_Report(folder, name.filename().string(), Now_Text(), state.Current_Version);
     quildor::Write_Report_File(out, report, lang, quildor::Report_Page_Size(QLocale::system()));
     std::printf("Wrote %s\n", quildor::tool::Shown(quildor::Path_Text(out)).c_str());
     return 0;

@@ -15,7 +15,8 @@ namespace quildor {
 
 QPageSize Report_Page_Size(const QLocale& locale)
 {
-    return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+    return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                             : QPageSize::A4);
 }
 
 void Fill_Report_Document(QTextDocument& doc, const std::string& html)
@@ -54,8 +55,8 @@ QByteArray Report_Pdf(const std::string& html, const QPageSize& pageSize, const 
     return bytes;
 }
 
-void Write_Report_File(const std::filesystem::path& file, const TProject_Report& report, const TLang_Table& lang,
-                       const QPageSize& pageSize)
+void Write_Report_File(const std::filesystem::path& file, const TProject_Report& report,
+                       const TLang_Table& lang, const QPageSize& pageSize)
 {
     const std::string ext = Lower_Ascii(file.extension().string());
     const std::string html = Project_Report_Html(report, lang);

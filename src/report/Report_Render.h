@@ -41,7 +41,7 @@ QByteArray Report_Pdf(const std::string& html, const QPageSize& pageSize, const 
 // Writes the report to `file` atomically, as PDF or HTML by the file's
 // extension (".pdf", ".html" or ".htm", any letter case). Throws
 // QuildorError for another extension or when the file cannot be written.
-void Write_Report_File(const std::filesystem::path& file, const TProject_Report& report, const TLang_Table& lang,
-                       const QPageSize& pageSize);
+void Write_Report_File(const std::filesystem::path& file, const TProject_Report& report,
+                       const TLang_Table& lang, const QPageSize& pageSize);
 
 } // namespace quildor

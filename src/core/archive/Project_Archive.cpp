@@ -78,10 +78,14 @@ TArchive_Entry_Kind Kind_Of(archive_entry* e)
     if (archive_entry_symlink(e) != nullptr)
         return TArchive_Entry_Kind::Symbolic_Link;
     switch (archive_entry_filetype(e)) {
-    case AE_IFREG: return TArchive_Entry_Kind::File;
-    case AE_IFDIR: return TArchive_Entry_Kind::Folder;
-    case AE_IFLNK: return TArchive_Entry_Kind::Symbolic_Link;
-    default: return TArchive_Entry_Kind::Other;
+    case AE_IFREG:
+        return TArchive_Entry_Kind::File;
+    case AE_IFDIR:
+        return TArchive_Entry_Kind::Folder;
+    case AE_IFLNK:
+        return TArchive_Entry_Kind::Symbolic_Link;
+    default:
+        return TArchive_Entry_Kind::Other;
     }
 }
 
@@ -97,7 +101,8 @@ std::string Entry_Name(archive_entry* e)
 
 uint16_t Le16(const std::string& b, size_t at)
 {
-    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1])
+                                                                         << 8);
 }
 uint32_t Le32(const std::string& b, size_t at)
 {
@@ -261,8 +266,8 @@ void Unpack(const fs::path& file, const fs::path& staging, const std::vector<Che
             continue;
         }
         const auto slash = rel.find('/');
-        if (slash != std::string::npos &&
-            ::mkdir((staging / rel.substr(0, slash)).c_str(), 0755) != 0 && errno != EEXIST)
+        if (slash != std::string::npos && ::mkdir((staging / rel.substr(0, slash)).c_str(), 0755) != 0 &&
+            errno != EEXIST)
             throw QuildorError("Cannot create \"" + rel.substr(0, slash) + "\": " + std::strerror(errno));
         const fs::path target = staging / rel;
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -338,14 +343,18 @@ std::optional<std::string> Archive_Entry_Problem(std::string_view name, TArchive
         }
     }
     switch (kind) {
-    case TArchive_Entry_Kind::Symbolic_Link: return "the entry " + shown + " is a symbolic link";
-    case TArchive_Entry_Kind::Hard_Link: return "the entry " + shown + " is a hard link";
-    case TArchive_Entry_Kind::Other: return "the entry " + shown + " is a device, FIFO or socket, not a file";
+    case TArchive_Entry_Kind::Symbolic_Link:
+        return "the entry " + shown + " is a symbolic link";
+    case TArchive_Entry_Kind::Hard_Link:
+        return "the entry " + shown + " is a hard link";
+    case TArchive_Entry_Kind::Other:
+        return "the entry " + shown + " is a device, FIFO or socket, not a file";
     case TArchive_Entry_Kind::Folder:
         if (name == "bin" || name == "bin/" || name == "GSDML" || name == "GSDML/")
             return std::nullopt;
         return "the folder " + shown + " is not one a project holds";
-    case TArchive_Entry_Kind::File: break;
+    case TArchive_Entry_Kind::File:
+        break;
     }
     if (name == File_ParGen || name == File_Network || name == Bin_Files[0] || name == Bin_Files[1])
         return std::nullopt;
@@ -385,7 +394,8 @@ std::vector<std::string> Project_Archive_Files(const fs::path& folderProject)
 void Export_Project(const fs::path& folderProject, const fs::path& file)
 {
     const std::vector<std::string> names = Project_Archive_Files(folderProject);
-    const fs::path tmp = file.parent_path() / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()));
+    const fs::path tmp =
+        file.parent_path() / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()));
     std::unique_ptr<archive, Writer_Free> a(archive_write_new());
     if (!a)
         throw QuildorError("Not enough memory to write the project file.");
@@ -416,8 +426,8 @@ void Export_Project(const fs::path& folderProject, const fs::path& file)
             archive_entry_set_mtime(e.get(), st.st_mtime, 0);
         if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK)
             fail(name);
-        if (!bytes->empty() &&
-            archive_write_data(a.get(), bytes->data(), bytes->size()) != static_cast<la_ssize_t>(bytes->size()))
+        if (!bytes->empty() && archive_write_data(a.get(), bytes->data(), bytes->size()) !=
+                                   static_cast<la_ssize_t>(bytes->size()))
             fail(name);
     }
     if (archive_write_close(a.get()) != ARCHIVE_OK)
@@ -455,8 +465,10 @@ std::optional<std::string> Project_Name_Problem(std::string_view name)
 std::string Project_Name_From_Archive(const fs::path& file)
 {
     std::string n = file.filename().string();
-    for (const std::string_view suffix : {std::string_view(Project_Archive_Suffix), std::string_view(".zip")}) {
-        if (n.size() > suffix.size() && Same_Text(std::string_view(n).substr(n.size() - suffix.size()), suffix)) {
+    for (const std::string_view suffix :
+         {std::string_view(Project_Archive_Suffix), std::string_view(".zip")}) {
+        if (n.size() > suffix.size() &&
+            Same_Text(std::string_view(n).substr(n.size() - suffix.size()), suffix)) {
             n.resize(n.size() - suffix.size());
             break;
         }

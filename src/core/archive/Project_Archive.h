@@ -78,7 +78,8 @@ std::string Project_Name_From_Archive(const std::filesystem::path& file);
 // Imports `file` as `folderProjects`/`name` and returns that folder. Throws
 // Archive_Refused (nothing written), Project_Exists when the folder exists,
 // QuildorError when a file cannot be written (nothing left behind).
-std::filesystem::path Import_Project(const std::filesystem::path& file, const std::filesystem::path& folderProjects,
-                                     const std::string& name, const TArchive_Limits& limits = {});
+std::filesystem::path Import_Project(const std::filesystem::path& file,
+                                     const std::filesystem::path& folderProjects, const std::string& name,
+                                     const TArchive_Limits& limits = {});
 
 } // namespace quildor

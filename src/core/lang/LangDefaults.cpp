@@ -350,6 +350,11 @@ constexpr TLang_Default kDefaults[] = {
     {1428, "Table"},
     {1429, "Picture"},
 
+    // --- About window: 1500-1599 ---------------------------------------------
+    // The About window's texts are fixed English ones except this line, which
+    // names the workspace in use.
+    {1500, "Workspace :"},
+
     // --- project report: 1600-1699 ------------------------------------------
     {1600, "Project Report"},
     {1601, "Project"},
@@ -427,10 +432,6 @@ constexpr TLang_Default kDefaults[] = {
     {1677, "Input"},
     {1678, "Output"},
 
-    // --- About window: 1500-1599 ---------------------------------------------
-    // The About window's texts are fixed English ones except this line, which
-    // names the workspace in use.
-    {1500, "Workspace :"},
 
     // --- Set Communication window, Ethernet connection panel: 1918-1944 -------
     {1918, "Ethernet Connection"},

@@ -157,7 +157,8 @@ TReport_Device Device_Of(const TPROFINET_Device& dev, int number)
                 for (const auto& p : group->Parameters_List) {
                     if (!Differs_From_Default(p->FValue, p->FDefaultValue))
                         continue;
-                    r.Changed.push_back({group->FGroupName, p->FName, Param_Value_Text(*p), Default_Text(*p)});
+                    r.Changed.push_back(
+                        {group->FGroupName, p->FName, Param_Value_Text(*p), Default_Text(*p)});
                 }
             }
             s.Subslots.push_back(std::move(r));
@@ -360,11 +361,12 @@ std::string GSDML_Version_From_Name(std::string_view fileName)
 std::vector<TProcess_Image_Entry> Entries_In_Byte_Order(const TProcess_Image_Map& map)
 {
     std::vector<TProcess_Image_Entry> out = map.Entries;
-    std::stable_sort(out.begin(), out.end(), [](const TProcess_Image_Entry& a, const TProcess_Image_Entry& b) {
-        if (a.Area != b.Area)
-            return a.Area == TImage_Area::In;
-        return a.Offset < b.Offset;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TProcess_Image_Entry& a, const TProcess_Image_Entry& b) {
+                         if (a.Area != b.Area)
+                             return a.Area == TImage_Area::In;
+                         return a.Offset < b.Offset;
+                     });
     return out;
 }
 
@@ -411,12 +413,23 @@ std::string Html_Escaped(std::string_view s)
             continue;
         }
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out.append(s.substr(i, n));
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out.append(s.substr(i, n));
         }
         i += n;
     }
@@ -452,12 +465,17 @@ std::string Project_Report_Html(const TProject_Report& r, const TLang_Table& lan
     if (r.Devices.empty()) {
         h.Raw("<p>" + h.T(T_No_Device) + "</p>\n");
     } else {
-        h.Begin_Table({{T_Number, 6}, {T_Name_Of_Station, 34}, {T_IP, 20}, {T_Update_Time, 20}, {T_Answer_Time, 20}});
+        h.Begin_Table(
+            {{T_Number, 6}, {T_Name_Of_Station, 34}, {T_IP, 20}, {T_Update_Time, 20}, {T_Answer_Time, 20}});
         for (const auto& d : r.Devices)
-            h.Row({Num(static_cast<uint64_t>(d.Number)), e(d.Name_Of_Station), e(d.IP_Address), e(d.Update_Time),
-                   e(d.Answer_Time)});
+            h.Row({Num(static_cast<uint64_t>(d.Number)), e(d.Name_Of_Station), e(d.IP_Address),
+                   e(d.Update_Time), e(d.Answer_Time)});
         h.End_Table();
-        h.Begin_Table({{T_Number, 6}, {T_Description, 30}, {T_Access_Point, 16}, {T_Gsdml_File, 32}, {T_Gsdml_Version, 16}});
+        h.Begin_Table({{T_Number, 6},
+                       {T_Description, 30},
+                       {T_Access_Point, 16},
+                       {T_Gsdml_File, 32},
+                       {T_Gsdml_Version, 16}});
         for (const auto& d : r.Devices)
             h.Row({Num(static_cast<uint64_t>(d.Number)), e(d.Description), e(d.Access_Point), e(d.GSDML_File),
                    e(d.GSDML_Version)});
@@ -468,19 +486,27 @@ std::string Project_Report_Html(const TProject_Report& r, const TLang_Table& lan
     if (!r.Devices.empty())
         h.Heading(2, h.T(T_Modules));
     for (const auto& d : r.Devices) {
-        h.Heading(3, h.T(T_Device) + " " + Num(static_cast<uint64_t>(d.Number)) + ": " + e(d.Name_Of_Station));
-        h.Begin_Table({{T_Slot, 6}, {T_Module, 26}, {T_Subslot, 9}, {T_Submodule, 23}, {T_In_Bytes, 9}, {T_Out_Bytes, 9},
-                       {T_Status, 9}, {T_Word_Pos, 9}});
+        h.Heading(3,
+                  h.T(T_Device) + " " + Num(static_cast<uint64_t>(d.Number)) + ": " + e(d.Name_Of_Station));
+        h.Begin_Table({{T_Slot, 6},
+                       {T_Module, 26},
+                       {T_Subslot, 9},
+                       {T_Submodule, 23},
+                       {T_In_Bytes, 9},
+                       {T_Out_Bytes, 9},
+                       {T_Status, 9},
+                       {T_Word_Pos, 9}});
         std::vector<std::pair<std::string, const TReport_Param*>> changed;
         for (const auto& s : d.Slots) {
             if (s.Subslots.empty()) {
-                h.Row({Num(static_cast<uint64_t>(s.Slot)), s.Module.empty() ? h.T(T_Empty) : e(s.Module), "", "",
-                       "", "", "", ""});
+                h.Row({Num(static_cast<uint64_t>(s.Slot)), s.Module.empty() ? h.T(T_Empty) : e(s.Module), "",
+                       "", "", "", "", ""});
                 continue;
             }
             for (const auto& sub : s.Subslots) {
-                h.Row({Num(static_cast<uint64_t>(s.Slot)), e(s.Module), Num(static_cast<uint64_t>(sub.Subslot)),
-                       e(sub.Submodule), Num(static_cast<uint64_t>(std::max(0, sub.Length_In))),
+                h.Row({Num(static_cast<uint64_t>(s.Slot)), e(s.Module),
+                       Num(static_cast<uint64_t>(sub.Subslot)), e(sub.Submodule),
+                       Num(static_cast<uint64_t>(std::max(0, sub.Length_In))),
                        Num(static_cast<uint64_t>(std::max(0, sub.Length_Out))), sub.Status ? yes : no,
                        sub.Word_Pos ? yes : no});
                 for (const auto& p : sub.Changed)
@@ -492,7 +518,8 @@ std::string Project_Report_Html(const TProject_Report& r, const TLang_Table& lan
             h.Raw("<p>" + h.T(T_None_Changed) + "</p>\n");
         } else {
             h.Raw("<p><b>" + h.T(T_Changed) + "</b></p>\n");
-            h.Begin_Table({{T_Subslot, 10}, {T_Record, 22}, {T_Parameter, 24}, {T_Value, 22}, {T_Default, 22}});
+            h.Begin_Table(
+                {{T_Subslot, 10}, {T_Record, 22}, {T_Parameter, 24}, {T_Value, 22}, {T_Default, 22}});
             for (const auto& [where, p] : changed)
                 h.Row({e(where), e(p->Record), e(p->Name), e(p->Value), e(p->Default)});
             h.End_Table();
@@ -510,8 +537,15 @@ std::string Project_Report_Html(const TProject_Report& r, const TLang_Table& lan
             if (r.Map.Overflows(area))
                 h.Raw("<p class=\"warn\">" + h.T(T_Overflow) + "</p>\n");
         }
-        h.Begin_Table({{T_Area, 9}, {T_Offset, 8}, {T_Length, 8}, {T_Device, 8}, {T_Name_Of_Station, 21},
-                       {T_Slot, 6}, {T_Subslot, 8}, {T_Submodule, 16}, {T_Options, 16}});
+        h.Begin_Table({{T_Area, 9},
+                       {T_Offset, 8},
+                       {T_Length, 8},
+                       {T_Device, 8},
+                       {T_Name_Of_Station, 21},
+                       {T_Slot, 6},
+                       {T_Subslot, 8},
+                       {T_Submodule, 16},
+                       {T_Options, 16}});
         for (const auto& en : r.Map.Entries) {
             std::string options;
             if (en.Options & 1)
@@ -519,9 +553,9 @@ std::string Project_Report_Html(const TProject_Report& r, const TLang_Table& lan
             if (en.Options & 2)
                 options += std::string(options.empty() ? "" : ", ") + h.T(T_Word_Pos);
             h.Row({h.T(en.Area == TImage_Area::In ? T_In : T_Out),
-                   Num(static_cast<uint64_t>(std::max(0, en.Offset))), Num(static_cast<uint64_t>(std::max(0, en.Length))),
-                   Num(static_cast<uint64_t>(en.Device)), e(en.Name_Of_Station), Num(en.Slot), Num(en.Subslot),
-                   e(en.Submodule), options});
+                   Num(static_cast<uint64_t>(std::max(0, en.Offset))),
+                   Num(static_cast<uint64_t>(std::max(0, en.Length))), Num(static_cast<uint64_t>(en.Device)),
+                   e(en.Name_Of_Station), Num(en.Slot), Num(en.Subslot), e(en.Submodule), options});
         }
         h.End_Table();
         h.Begin_Table({T_Area, T_Bytes_Used, T_EIP_Bytes});
@@ -542,12 +576,21 @@ std::string Project_Report_Html(const TProject_Report& r, const TLang_Table& lan
         for (const auto& f : r.Findings) {
             int kind = 37;
             switch (f.What) {
-            case TCompile_Diagnostic::Kind::Device_Dropped: kind = 34; break;
-            case TCompile_Diagnostic::Kind::Default_Used: kind = 35; break;
-            case TCompile_Diagnostic::Kind::Value_Changed: kind = 36; break;
-            case TCompile_Diagnostic::Kind::Consistency: kind = 37; break;
+            case TCompile_Diagnostic::Kind::Device_Dropped:
+                kind = 34;
+                break;
+            case TCompile_Diagnostic::Kind::Default_Used:
+                kind = 35;
+                break;
+            case TCompile_Diagnostic::Kind::Value_Changed:
+                kind = 36;
+                break;
+            case TCompile_Diagnostic::Kind::Consistency:
+                kind = 37;
+                break;
             }
-            h.Row({h.T(kind), f.Device < 0 ? std::string() : Num(static_cast<uint64_t>(f.Device)), e(f.Text)});
+            h.Row(
+                {h.T(kind), f.Device < 0 ? std::string() : Num(static_cast<uint64_t>(f.Device)), e(f.Text)});
         }
         h.End_Table();
     }
@@ -556,7 +599,8 @@ std::string Project_Report_Html(const TProject_Report& r, const TLang_Table& lan
     h.Heading(2, h.T(T_Image_Files));
     h.Begin_Table({T_File, T_Size, T_Crc});
     for (const auto& f : r.Image_Files)
-        h.Row({"bin/" + e(f.Name), f.Present ? Num(f.Size) : h.T(T_Not_Written), f.Present ? Hex32(f.Crc32) : ""});
+        h.Row({"bin/" + e(f.Name), f.Present ? Num(f.Size) : h.T(T_Not_Written),
+               f.Present ? Hex32(f.Crc32) : ""});
     h.End_Table();
 
     h.Raw("</body>\n</html>\n");

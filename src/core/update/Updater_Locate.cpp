@@ -42,8 +42,8 @@ std::filesystem::path Find_On_Path(const std::string& name, const std::string& p
     return {};
 }
 
-TUpdater_Launch Find_Updater(const std::filesystem::path& folderExe, const std::filesystem::path& folderWorkspace,
-                             const std::string& pathVariable)
+TUpdater_Launch Find_Updater(const std::filesystem::path& folderExe,
+                             const std::filesystem::path& folderWorkspace, const std::string& pathVariable)
 {
     TUpdater_Launch r;
     r.Looked_In.push_back(folderExe);

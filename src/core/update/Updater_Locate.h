@@ -21,14 +21,14 @@ inline constexpr const char* Native_Updater_File_Name = "Ethernet_Update";
 
 struct TUpdater_Launch {
     bool Found = false;
-    std::filesystem::path Program;      // what to start
-    std::vector<std::string> Arguments; // for wine: the .exe's path
+    std::filesystem::path Program;                // what to start
+    std::vector<std::string> Arguments;           // for wine: the .exe's path
     std::vector<std::filesystem::path> Looked_In; // the folders searched, in order, without repeats
 };
 
 // `pathVariable` is the PATH text (":"-separated) in which wine is looked for.
-TUpdater_Launch Find_Updater(const std::filesystem::path& folderExe, const std::filesystem::path& folderWorkspace,
-                             const std::string& pathVariable);
+TUpdater_Launch Find_Updater(const std::filesystem::path& folderExe,
+                             const std::filesystem::path& folderWorkspace, const std::string& pathVariable);
 
 // The first executable file named `name` in the ":"-separated `pathVariable`;
 // empty when none.

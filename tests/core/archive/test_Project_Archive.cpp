@@ -91,7 +91,8 @@ void Write_Zip(const fs::path& file, const std::vector<Entry>& entries, bool tar
         archive_write_set_format_zip(a.get());
     ASSERT_EQ(archive_write_open_filename(a.get(), file.c_str()), ARCHIVE_OK);
     for (const Entry& en : entries) {
-        std::unique_ptr<archive_entry, decltype(&archive_entry_free)> e(archive_entry_new(), archive_entry_free);
+        std::unique_ptr<archive_entry, decltype(&archive_entry_free)> e(archive_entry_new(),
+                                                                        archive_entry_free);
         archive_entry_set_pathname(e.get(), en.Name.c_str());
         archive_entry_set_filetype(e.get(), en.Type);
         archive_entry_set_perm(e.get(), 0644);
@@ -125,11 +126,11 @@ TEST(Project_Archive, ExportThenImportGivesTheSameFilesByteForByte)
     expected.erase("bin/listing.txt"); // not a file a project holds
     EXPECT_EQ(Files_Of(imported), expected);
     // The bin folder is there like in every project, and nothing else is.
-    EXPECT_EQ(Listing(projects), (std::vector<std::string>{"Line_1", "Line_1/GSDML",
-                                                           "Line_1/GSDML/GSDML-V2.35-Brennholt-BHIO-20260101.xml",
-                                                           "Line_1/PROFINET_Master_Network.xml", "Line_1/ParGen.xml",
-                                                           "Line_1/bin", "Line_1/bin/bank1.bin",
-                                                           "Line_1/bin/bank2.bin"}));
+    EXPECT_EQ(Listing(projects),
+              (std::vector<std::string>{"Line_1", "Line_1/GSDML",
+                                        "Line_1/GSDML/GSDML-V2.35-Brennholt-BHIO-20260101.xml",
+                                        "Line_1/PROFINET_Master_Network.xml", "Line_1/ParGen.xml",
+                                        "Line_1/bin", "Line_1/bin/bank1.bin", "Line_1/bin/bank2.bin"}));
 }
 
 TEST(Project_Archive, ExportPacksOnlyTheProjectsFiles)
