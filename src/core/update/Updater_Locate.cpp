@@ -2,6 +2,7 @@
 
 #include "update/UBoot.h"
 
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,14 @@ bool Regular_File(const std::filesystem::path& p)
 {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A Windows executable begins with the DOS header's "MZ".
+bool Windows_Program(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    char magic[2] = {};
+    return f.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
 }
 
 } // namespace
@@ -47,7 +56,11 @@ TUpdater_Launch Find_Updater(const std::filesystem::path& folderExe,
 {
     TUpdater_Launch r;
     r.Looked_In.push_back(folderExe);
-    if (folderWorkspace.lexically_normal() != folderExe.lexically_normal())
+    auto normal = [](const std::filesystem::path& p) {
+        auto n = p.lexically_normal();
+        return n.has_filename() ? n : n.parent_path();
+    };
+    if (normal(folderWorkspace) != normal(folderExe))
         r.Looked_In.push_back(folderWorkspace);
 
     for (const auto& folder : r.Looked_In) {
@@ -59,15 +72,21 @@ TUpdater_Launch Find_Updater(const std::filesystem::path& folderExe,
         }
     }
     const auto wine = Find_On_Path("wine", pathVariable);
-    if (!wine.empty()) {
-        for (const auto& folder : r.Looked_In) {
-            const auto p = folder / Updater_File_Name;
-            if (Regular_File(p)) {
+    for (const auto& folder : r.Looked_In) {
+        const auto p = folder / Updater_File_Name;
+        if (!Regular_File(p))
+            continue;
+        if (Windows_Program(p)) {
+            if (!wine.empty()) {
                 r.Found = true;
                 r.Program = wine;
                 r.Arguments = {p.string()};
                 return r;
             }
+        } else if (Executable_File(p)) {
+            r.Found = true;
+            r.Program = p;
+            return r;
         }
     }
     return r;

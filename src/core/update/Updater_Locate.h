@@ -6,8 +6,10 @@
 // Looked for, in this order:
 //   1. Ethernet_Update beside the program, then in the workspace, when it is
 //      a file we may execute;
-//   2. Ethernet_Update.exe beside the program, then in the workspace, when
-//      wine is on the PATH (then wine is started with the .exe's path).
+//   2. Ethernet_Update.exe beside the program, then in the workspace: a
+//      Windows program (it starts with "MZ") through wine when wine is on
+//      the PATH (wine gets the .exe's path); anything else that we may
+//      execute (a script or a native program under that name) directly.
 // The job file stays where it is written (the workspace) and the updater
 // gets no arguments of its own.
 
