@@ -24,6 +24,9 @@ void Fill_Report_Document(QTextDocument& doc, const std::string& html)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.5);
+    // No ligatures: a reader who searches the PDF for "Offset" or "file"
+    // must find it, and Latin text needs no shaping.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     doc.setDefaultFont(font);
     doc.setHtml(QString::fromStdString(html));
 }

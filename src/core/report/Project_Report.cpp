@@ -294,7 +294,7 @@ const char* Css()
            "h2 { font-size: 13pt; margin-top: 14pt; border-bottom: 1px solid #808080; }\n"
            "h3 { font-size: 11pt; margin-top: 10pt; }\n"
            "table { border-collapse: collapse; margin-bottom: 6pt; }\n"
-           "th { background-color: #e8e8e0; text-align: left; }\n"
+           "th { background-color: #e8e8e0; text-align: left; font-size: 7.5pt; }\n"
            "th, td { border: 1px solid #a0a0a0; padding: 2pt 4pt; vertical-align: top; }\n"
            "td.num { text-align: right; }\n"
            "p.warn { color: #a00000; font-weight: bold; }\n";
@@ -489,13 +489,13 @@ std::string Project_Report_Html(const TProject_Report& r, const TLang_Table& lan
         h.Heading(3,
                   h.T(T_Device) + " " + Num(static_cast<uint64_t>(d.Number)) + ": " + e(d.Name_Of_Station));
         h.Begin_Table({{T_Slot, 6},
-                       {T_Module, 26},
-                       {T_Subslot, 9},
-                       {T_Submodule, 23},
-                       {T_In_Bytes, 9},
-                       {T_Out_Bytes, 9},
-                       {T_Status, 9},
-                       {T_Word_Pos, 9}});
+                       {T_Module, 22},
+                       {T_Subslot, 10},
+                       {T_Submodule, 20},
+                       {T_In_Bytes, 10},
+                       {T_Out_Bytes, 11},
+                       {T_Status, 10},
+                       {T_Word_Pos, 11}});
         std::vector<std::pair<std::string, const TReport_Param*>> changed;
         for (const auto& s : d.Slots) {
             if (s.Subslots.empty()) {
@@ -537,15 +537,15 @@ std::string Project_Report_Html(const TProject_Report& r, const TLang_Table& lan
             if (r.Map.Overflows(area))
                 h.Raw("<p class=\"warn\">" + h.T(T_Overflow) + "</p>\n");
         }
-        h.Begin_Table({{T_Area, 9},
-                       {T_Offset, 8},
-                       {T_Length, 8},
-                       {T_Device, 8},
-                       {T_Name_Of_Station, 21},
+        h.Begin_Table({{T_Area, 11},
+                       {T_Offset, 9},
+                       {T_Length, 9},
+                       {T_Device, 9},
+                       {T_Name_Of_Station, 20},
                        {T_Slot, 6},
-                       {T_Subslot, 8},
-                       {T_Submodule, 16},
-                       {T_Options, 16}});
+                       {T_Subslot, 10},
+                       {T_Submodule, 14},
+                       {T_Options, 12}});
         for (const auto& en : r.Map.Entries) {
             std::string options;
             if (en.Options & 1)
