@@ -7,9 +7,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -277,4 +279,38 @@ TEST(Project_Archive, LimitsApplyToTheWholeProject)
     small.Max_Entries = 4;
     EXPECT_THROW(Import_Project(zip, tmp.path(), "a", small), Archive_Refused);
     EXPECT_EQ(Listing(tmp.path()), (std::vector<std::string>{"Line_1.quildor.zip"}));
+}
+
+// The tool: exit 0 done, 1 refused with the reason, 2 usage; a report
+// writes its one file and nothing else.
+TEST(Project_Tool, ExitStatusAndWhatItWrites)
+{
+    const fs::path tool = fs::path(QUILDOR_BIN_DIR) / "quildor-project";
+    if (!fs::exists(tool))
+        GTEST_SKIP() << "quildor-project not built";
+    Temp_Dir tmp;
+    fs::copy(Golden, tmp.path() / "Line_1", fs::copy_options::recursive);
+    fs::remove(tmp.path() / "Line_1" / "bin" / "listing.txt");
+    const auto before = Files_Of(tmp.path() / "Line_1");
+    fs::create_directories(tmp.path() / "P");
+    auto run = [&](const std::string& args) {
+        const std::string cmd = "cd '" + tmp.path().string() + "' && '" + tool.string() + "' " + args +
+                                " >/dev/null 2>'" + (tmp.path() / "err.txt").string() + "'";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(""), 2);
+    EXPECT_EQ(run("report Line_1"), 2);
+    EXPECT_EQ(run("report Line_1 out.txt"), 2);
+    EXPECT_EQ(run("frobnicate a b"), 2);
+    EXPECT_EQ(run("report Line_1 out.html"), 0);
+    EXPECT_EQ(Files_Of(tmp.path() / "Line_1"), before); // the report writes into the project nothing
+    EXPECT_EQ(run("export Line_1 Line_1.quildor.zip"), 0);
+    EXPECT_EQ(run("import Line_1.quildor.zip P"), 0);
+    EXPECT_EQ(Files_Of(tmp.path() / "P" / "Line_1"), before);
+    EXPECT_EQ(run("import Line_1.quildor.zip P"), 1); // exists
+    EXPECT_EQ(run("import Line_1.quildor.zip P Other"), 0);
+    EXPECT_EQ(run("import '" + (Crafted / "device-node.quildor.zip").string() + "' P"), 1);
+    EXPECT_NE(Read_File(tmp.path() / "err.txt")->find("refused: "), std::string::npos);
+    EXPECT_EQ(Listing(tmp.path() / "P").size(), Listing(tmp.path() / "Line_1").size() * 2 + 2);
 }
