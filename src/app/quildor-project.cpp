@@ -58,6 +58,17 @@ int Fail(const std::string& text)
     return 1;
 }
 
+// "\"path\" what" (appended: GCC 12 warns falsely on "literal" + string
+// in optimised builds).
+int Fail_About(const std::string& path, const char* what)
+{
+    std::string text = "\"";
+    text += path;
+    text += "\" ";
+    text += what;
+    return Fail(text);
+}
+
 std::string Now_Text()
 {
     const std::time_t t = std::time(nullptr);
@@ -75,7 +86,7 @@ int Report(int argc, char** argv, const fs::path& folder, const fs::path& out)
         return Usage();
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        return Fail("\"" + quildor::Path_Text(folder) + "\" is not a project folder.");
+        return Fail_About(quildor::Path_Text(folder), "is not a project folder.");
     // The layout needs Qt's fonts but no screen: the tool never opens a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -112,7 +123,7 @@ int main(int argc, char** argv)
             const std::string name = args.size() == 4 ? args[3] : quildor::Project_Name_From_Archive(args[1]);
             std::error_code ec;
             if (!fs::is_directory(args[2], ec))
-                return Fail("\"" + args[2] + "\" is not a folder.");
+                return Fail_About(args[2], "is not a folder.");
             const fs::path target = quildor::Import_Project(args[1], args[2], name);
             std::printf("Imported %s\n", quildor::tool::Shown(quildor::Path_Text(target)).c_str());
             return 0;

@@ -4,10 +4,12 @@
 #include "common/UComon.h"
 #include "report/Project_Report.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QLocale>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
 
@@ -34,10 +36,36 @@ void Fill_Report_Document(QTextDocument& doc, const std::string& html)
 void Print_Report(const std::string& html, QPagedPaintDevice& device)
 {
     QTextDocument doc;
+    // Laid out once, in the device's own units, onto pages the size of its
+    // printable area less a strip at the foot for the page number.
+    // (QTextDocument::print would copy the document and lay it out again.)
+    doc.documentLayout()->setPaintDevice(&device);
     Fill_Report_Document(doc, html);
-    // Without a page size of its own the document is paged onto the
-    // device's pages and numbered at their foot.
-    doc.print(&device);
+    const int dpi = device.logicalDpiY();
+    const QSizeF area = device.pageLayout().paintRectPixels(device.logicalDpiX()).size();
+    const qreal foot = dpi / 4.0;
+    const QSizeF page(area.width(), area.height() - foot);
+    doc.setPageSize(page);
+
+    QPainter painter(&device);
+    QFont numberFont = doc.defaultFont();
+    painter.setFont(numberFont);
+    const int pages = doc.pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            device.newPage();
+        const QRectF view(0, i * page.height(), page.width(), page.height());
+        painter.save();
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.drawText(QRectF(0, page.height(), page.width(), foot), Qt::AlignRight | Qt::AlignBottom,
+                         QString::number(i + 1));
+    }
 }
 
 QByteArray Report_Pdf(const std::string& html, const QPageSize& pageSize, const QString& title)

@@ -204,7 +204,7 @@ public:
     {
         FOut += "<table class=\"";
         FOut += cls;
-        FOut += "\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n<thead><tr>";
+        FOut += "\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">\n<thead><tr>";
         for (int h : headers)
             FOut += "<th>" + T(h) + "</th>";
         FOut += "</tr></thead>\n<tbody>\n";
@@ -212,7 +212,7 @@ public:
     // Headers with their column widths in percent of the page.
     void Begin_Table(std::initializer_list<std::pair<int, int>> headers)
     {
-        FOut += "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
+        FOut += "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">\n"
                 "<thead><tr>";
         for (const auto& [text, width] : headers)
             FOut += "<th width=\"" + std::to_string(width) + "%\">" + T(text) + "</th>";
@@ -293,9 +293,11 @@ const char* Css()
            "h1 { font-size: 16pt; margin-bottom: 4pt; }\n"
            "h2 { font-size: 13pt; margin-top: 14pt; border-bottom: 1px solid #808080; }\n"
            "h3 { font-size: 11pt; margin-top: 10pt; }\n"
-           "table { border-collapse: collapse; margin-bottom: 6pt; }\n"
+           // Cell borders come from the table's border attribute: collapsed or
+           // per-cell CSS borders triple the time Qt's layout takes.
+           "table { margin-bottom: 6pt; }\n"
            "th { background-color: #e8e8e0; text-align: left; font-size: 7.5pt; }\n"
-           "th, td { border: 1px solid #a0a0a0; padding: 2pt 4pt; vertical-align: top; }\n"
+           "th, td { vertical-align: top; }\n"
            "td.num { text-align: right; }\n"
            "p.warn { color: #a00000; font-weight: bold; }\n";
 }
