@@ -21,7 +21,7 @@ if [ "$SANITIZERS" = "address,undefined" ]; then
 else
   BUILD=build-fuzz-${SANITIZERS//,/-}
 fi
-TARGETS=(gsdml lng settings pargen network compile)
+TARGETS=(gsdml lng settings pargen network compile archive)
 
 if [ $# -lt 2 ]; then
   echo "usage: $0 TARGET|--smoke SECONDS [libFuzzer options]" >&2
@@ -58,6 +58,7 @@ seeds() {
     pargen) cp -n tests/fixtures/image/golden/ParGen.xml "$dir"/ ;;
     network) cp -n tests/fixtures/image/golden/PROFINET_Master_Network.xml fuzz/seeds/network/* "$dir"/ ;;
     compile) cp -n fuzz/seeds/compile/* "$dir"/ ;;
+    archive) cp -n fuzz/seeds/archive/* tests/fixtures/archive/*.zip "$dir"/ ;;
     *) echo "unknown target $t (one of: ${TARGETS[*]})" >&2; exit 2 ;;
   esac
 }
