@@ -89,6 +89,13 @@ int Report(int argc, char** argv, const fs::path& folder, const fs::path& out)
         return Fail_About(quildor::Path_Text(folder), "is not a project folder.");
     // The layout needs Qt's fonts but no screen: the tool never opens a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A tool run from a service or a build server often has no runtime
+    // folder; Qt's note about it is no concern of the report's.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (!text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+            std::fprintf(stderr, "quildor-project: %s%s\n", type == QtWarningMsg ? "Qt: " : "",
+                         qPrintable(text));
+    });
     QGuiApplication app(argc, argv);
     quildor::TLang_Table lang;
     lang.Load_Default_Lang();

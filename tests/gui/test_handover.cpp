@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -185,6 +186,25 @@ private slots:
             return n;
         }();
         QCOMPARE(heads, pages_of_map);
+    }
+
+    // Printing lays the report out on the printer's pages as the PDF does.
+    void printedReport()
+    {
+        Use_Line_1();
+        const auto report = quildor::Build_Project_Report(state->Folder_Project, "Line_1", "d", "v");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        const QString file = dir->path() + "/printed.pdf";
+        printer.setOutputFileName(file);
+        quildor::Print_Report(quildor::Project_Report_Html(report, lang), printer);
+        const QString text = Pdf_Text(file);
+        if (text.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        for (const auto& d : report.Devices)
+            QVERIFY(text.contains(QString::fromStdString(d.Name_Of_Station).left(9)));
+        QVERIFY(text.contains(Lang(1650).trimmed()));
     }
 
     void reportAsHtml()
