@@ -1,4 +1,4 @@
-# What `cmake --install` puts under the prefix: the configurator and the two
+# What `cmake --install` puts under the prefix: the configurator and the
 # command-line tools, the shipped language files and flags (copied into the
 # user's workspace on first start), the menu entry, the AppStream metainfo
 # and the program icon.
@@ -10,7 +10,7 @@ include(GNUInstallDirs)
 set(QUILDOR_APP_ID example.tolvin.Quildor)
 set(QUILDOR_DATA_DIR ${CMAKE_INSTALL_DATADIR}/quildor)
 
-foreach(target Quildor quildor-compile quildor-gsdml)
+foreach(target Quildor quildor-compile quildor-gsdml quildor-project)
   if(TARGET ${target})
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -61,7 +61,7 @@ function(quildor_install_gzipped source destination name)
   install(FILES ${output} DESTINATION ${destination})
 endfunction()
 
-foreach(page Quildor quildor-compile quildor-gsdml)
+foreach(page Quildor quildor-compile quildor-gsdml quildor-project)
   if(TARGET ${page})
     quildor_install_gzipped(${CMAKE_SOURCE_DIR}/packaging/man/${page}.1 ${CMAKE_INSTALL_MANDIR}/man1 ${page}.1.gz)
   endif()

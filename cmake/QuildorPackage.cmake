@@ -1,7 +1,9 @@
 # The Debian package (scripts/package.sh runs it): `cpack -G DEB` in a
 # Release build. Its library dependencies are computed by dpkg-shlibdeps from
 # the binaries; only the Qt platform plugins, which Qt loads at run time and
-# no binary links, are named by hand.
+# no binary links, are named by hand, with libarchive (project files) so the
+# package says what it reads and writes archives with. wine lets Step 4 run
+# the maker's Ethernet_Update.exe where no native updater is installed.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quildor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -19,7 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.tolvin.example")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libarchive13")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
 # CPack writes the summary as the synopsis and indents these lines itself; a
 # line holding only "." separates paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -30,7 +33,8 @@ builds the PROFINET network from a catalog of GSDML device descriptions and
 compiles the configuration image that the device updater transfers.
 .
 The command-line tools quildor-compile and quildor-gsdml compile a project
-and check device description files without the windows.")
+and check device description files without the windows; quildor-project
+writes a project report (PDF or HTML) and exports and imports projects.")
 
 # quildor-dcp: its postinst creates the group "quildor" (adduser) and gives
 # the program CAP_NET_RAW (setcap, libcap2-bin).

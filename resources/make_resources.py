@@ -156,6 +156,13 @@ def pictures():
                           (circle(19, 18, 4), TEAL)]
     yield "update", t, [(box(4, 13, 20, 22, 2), GREY), (box(7, 16, 17, 19), (200, 200, 200)),
                         (polygon([(9, 2), (15, 2), (15, 7), (19, 7), (12, 13), (5, 7), (9, 7)]), GREEN)]
+    # hand-over row: a report page, a parcel going out, a parcel coming in
+    yield "report", t, [(page, GREY), (polygon([(5.5, 3.5), (14.5, 3.5), (18.5, 7.5), (18.5, 20.5), (5.5, 20.5)]), WHITE),
+                        (segment(8, 9, 15, 9, 1.6), BLUE), (segment(8, 13, 16, 13, 1.6), BLUE),
+                        (segment(8, 17, 16, 17, 1.6), BLUE)]
+    parcel = [(box(3, 11, 21, 22, 1.5), (190, 140, 20)), (box(3, 11, 21, 13.5), YELLOW)]
+    yield "export", t, parcel + [(polygon([(9, 10), (15, 10), (15, 6), (19, 6), (12, 0.5), (5, 6), (9, 6)]), GREEN)]
+    yield "import", t, parcel + [(polygon([(9, 1), (15, 1), (15, 5), (19, 5), (12, 11), (5, 5), (9, 5)]), BLUE)]
     yield "logo", 81, [(box(2, 2, 79, 79, 14), TEAL), (ring(38, 38, 20, 8), WHITE),
                        (segment(46, 46, 62, 62, 9), WHITE), (circle(38, 38, 4), YELLOW)]
 

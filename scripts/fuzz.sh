@@ -21,7 +21,7 @@ if [ "$SANITIZERS" = "address,undefined" ]; then
 else
   BUILD=build-fuzz-${SANITIZERS//,/-}
 fi
-TARGETS=(gsdml lng settings pargen network compile dcp)
+TARGETS=(gsdml lng settings pargen network compile dcp archive)
 
 if [ $# -lt 2 ]; then
   echo "usage: $0 TARGET|--smoke SECONDS [libFuzzer options]" >&2
@@ -59,6 +59,7 @@ seeds() {
     network) cp -n tests/fixtures/image/golden/PROFINET_Master_Network.xml fuzz/seeds/network/* "$dir"/ ;;
     compile) cp -n fuzz/seeds/compile/* "$dir"/ ;;
     dcp) cp -n fuzz/seeds/dcp/* "$dir"/ ;;
+    archive) cp -n fuzz/seeds/archive/* tests/fixtures/archive/*.zip "$dir"/ ;;
     *) echo "unknown target $t (one of: ${TARGETS[*]})" >&2; exit 2 ;;
   esac
 }

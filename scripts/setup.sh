@@ -6,8 +6,10 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libpugixml-dev
+  libarchive-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-dejavu-core
+  poppler-utils
   clang libclang-rt-14-dev
   # the DCP wire tests: a veth pair in a namespace, simulated devices, Wireshark's dissector
   iproute2 python3-scapy tshark

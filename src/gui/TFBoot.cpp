@@ -238,11 +238,7 @@ void TFBoot::Btn_UpdateClick()
     if (!Compile_XML_Parameter())
         return;
 
-    const std::filesystem::path updater =
-        quildor::Find_Beside_Exe_Then_Workspace(s, quildor::Updater_File_Name);
-    if (Ctx.Windows.Main != nullptr)
-        Ctx.Windows.Main->Start_Program(QString::fromStdString(quildor::Path_Text(updater)), QString(),
-                                        false);
+    Start_Updater();
 }
 
 void TFBoot::Btn_CancelClick()

@@ -55,6 +55,11 @@ private:
     void FormCreate();
     bool KeyPress(QLineEdit* Sender, const QString& text);
     bool Compile_XML_Parameter();
+    // Starts the updater that serves on this machine (see
+    // update/Updater_Locate.h) through the main window's Start_Program; when
+    // none does, says where it looked and offers the job file's folder.
+    // Defined in TFBoot_Updater.cpp.
+    void Start_Updater();
     QString Txt(int index) const;
 
     bool FChecking = false;

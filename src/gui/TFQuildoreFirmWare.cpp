@@ -22,6 +22,7 @@
 #include "TFProcess_Image.h"
 #include "TFSoftOptions.h"
 #include "TPROFINETCatLoad.h"
+#include "TProject_Handover.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -221,6 +222,9 @@ void TFQuildoreFirmWare::Create_Controls()
     connect(Timer_Update, &QTimer::timeout, this, &TFQuildoreFirmWare::Timer_UpdateTimer);
     connect(LL_Update, &QLabel::linkActivated, this, &TFQuildoreFirmWare::LL_UpdateLinkClick);
     connect(L_Tolvin, &TClickLabel::clicked, this, &TFQuildoreFirmWare::L_TolvinClick);
+
+    // --- hand-over row under the separator: report, export, import ---
+    Handover = new TProject_Handover(ctx, this, 310);
 }
 
 void TFQuildoreFirmWare::Set_Lang()
@@ -248,6 +252,7 @@ void TFQuildoreFirmWare::Set_Lang()
     Btn_Prm_Gen->setToolTip(text(24));
     Btn_PROFINET_Master_Access->setToolTip(text(25));
     Btn_CreateBin->setToolTip(text(26));
+    Handover->Set_Lang(); // hand-over row
     Update_Accessible_Names(this);
     Write_Status_Line();
 }

@@ -15,6 +15,7 @@ class QMovie;
 class QPushButton;
 class QTimer;
 class TClickLabel;
+class TProject_Handover;
 
 class TFQuildoreFirmWare : public QWidget {
     Q_OBJECT
@@ -118,4 +119,8 @@ private:
     QLabel* LLoadCat;
     QLabel* LL_Update;
     QTimer* Timer_Update;
+
+    // --- hand-over row (report, export, import): TProject_Handover.cpp ---
+public:
+    TProject_Handover* Handover = nullptr;
 };

@@ -3,6 +3,7 @@
 // main window against 127.0.0.1 with a fake updater script.
 
 #include "AppContext.h"
+#include "GuiCommon.h"
 #include "MessageBoxes.h"
 #include "TFBoot.h"
 #include "TFQuildoreFirmWare.h"
@@ -296,6 +297,73 @@ private slots:
         QCOMPARE(Options()->currentIndex(), 2);
         QVERIFY(!Read_Back()->isChecked());
         QCOMPARE(E(2)->text(), QString("000"));
+    }
+
+    // On Linux a native Ethernet_Update beside the program serves; it starts
+    // after the job file is written into the workspace.
+    void nativeUpdaterBesideTheProgram()
+    {
+        QTemporaryDir workspace;
+        state->Folder_Workspace = workspace.path().toStdString();
+        const QString job = workspace.path() + "/Ethernet_Update.xml";
+        const QString script = Exe_File("Ethernet_Update");
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(
+                QString("#!/bin/sh\nif [ -f '%1' ]; then echo job-there; else echo no-job; fi > \"$(dirname "
+                        "\"$0\")/ran.txt\"\n")
+                    .arg(job)
+                    .toUtf8());
+        }
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Use_Fake_Echo()->Answer = [](const std::string&) { return 32; };
+
+        Open();
+        Set_Address({"10", "0", "0", "7"});
+        Execute();
+        QVERIFY2(boxes.empty(), boxes.empty() ? "" : qPrintable(boxes[0].second));
+        QFile ran(Exe_File("ran.txt"));
+        QVERIFY(ran.open(QIODevice::ReadOnly));
+        QCOMPARE(ran.readAll(), QByteArray("job-there\n"));
+    }
+
+    // With no updater that can start, the engineer learns where it was
+    // looked for and what would serve, and may open the job file's folder.
+    void noUpdaterNamesBothPlaces()
+    {
+        QTemporaryDir workspace;
+        state->Folder_Workspace = workspace.path().toStdString();
+        // A Windows program without wine does not serve.
+        {
+            QFile f(Exe_File("Ethernet_Update.exe"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("MZ\x90\x00");
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        std::vector<QUrl> opened;
+        Set_Link_Hook([&](const QUrl& url) { opened.push_back(url); });
+        Use_Fake_Echo()->Answer = [](const std::string&) { return 32; };
+        Open();
+        Set_Address({"10", "0", "0", "7"});
+
+        Execute(); // the hook answers Ok: the folder is not opened
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].first, MsgKind::Confirmation);
+        const QString text = boxes[0].second;
+        QVERIFY2(text.contains(QString::fromStdString(state->Folder_Exe)), qPrintable(text));
+        QVERIFY2(text.contains(workspace.path()), qPrintable(text));
+        QVERIFY(text.contains("Ethernet_Update.exe") && text.contains("wine"));
+        QVERIFY(opened.empty());
+        QVERIFY(QFile::exists(workspace.path() + "/Ethernet_Update.xml"));
+
+        Set_Message_Hook([](MsgKind, const QString&) { return QMessageBox::Yes; });
+        Execute();
+        QCOMPARE(opened.size(), size_t(1));
+        QCOMPARE(opened[0], QUrl::fromLocalFile(workspace.path()));
+        qputenv("PATH", path);
+        Set_Link_Hook({});
     }
 
     void cancelStoresNothing()

@@ -26,13 +26,14 @@ PREFIX=$TMP/usr
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 
 # The installed tree.
-for f in bin/Quildor bin/quildor-compile bin/quildor-gsdml \
+for f in bin/Quildor bin/quildor-compile bin/quildor-gsdml bin/quildor-project \
     share/quildor/LANGUAGE/Italiano.lng share/quildor/LANGUAGE/Deutsch.lng \
     share/quildor/LANGUAGE/DefaultFlag.bmp \
     share/applications/example.tolvin.Quildor.desktop \
     share/metainfo/example.tolvin.Quildor.metainfo.xml \
     share/icons/hicolor/scalable/apps/example.tolvin.Quildor.svg \
-    share/doc/quildor/copyright share/man/man1/Quildor.1.gz share/man/man1/quildor-compile.1.gz; do
+    share/doc/quildor/copyright share/man/man1/Quildor.1.gz share/man/man1/quildor-compile.1.gz \
+    share/man/man1/quildor-project.1.gz; do
     [ -e "$PREFIX/$f" ] || fail "not installed: $f"
 done
 for size in 16 22 24 32 48 64 128 256; do
