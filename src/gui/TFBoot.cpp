@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
+#include "ProgramStarter.h"
 #include "TFQuildoreFirmWare.h"
 #include "TitleBand.h"
 #include "common/Errors.h"
@@ -34,6 +35,7 @@ TFBoot::TFBoot(TApp_Context& ctx, QWidget* parent)
       Clock(std::make_unique<quildor::TSteady_Clock>())
 {
     setObjectName("FBoot");
+    Starter = new TProgram_Starter(ctx, this);
     FormCreate();
 }
 
@@ -41,7 +43,7 @@ TFBoot::~TFBoot() = default;
 
 QString TFBoot::Txt(int index) const
 {
-    return QString::fromStdString(Ctx.Lang[index]);
+    return Lang_Text(Ctx, index);
 }
 
 void TFBoot::FormCreate()
@@ -240,9 +242,7 @@ void TFBoot::Btn_UpdateClick()
 
     const std::filesystem::path updater =
         quildor::Find_Beside_Exe_Then_Workspace(s, quildor::Updater_File_Name);
-    if (Ctx.Windows.Main != nullptr)
-        Ctx.Windows.Main->Start_Program(QString::fromStdString(quildor::Path_Text(updater)), QString(),
-                                        false);
+    Starter->Start(QString::fromStdString(quildor::Path_Text(updater)), QString(), this);
 }
 
 void TFBoot::Btn_CancelClick()

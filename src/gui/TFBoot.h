@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TProgram_Starter;
 class TTitleBand;
 
 class TFBoot : public TWindow_Base {
@@ -38,6 +39,8 @@ public:
     // their own.
     std::unique_ptr<quildor::TEcho_Client> Ping;
     std::unique_ptr<quildor::TClock> Clock;
+    // Starts the updater and waits for it (a child of this window).
+    TProgram_Starter* Starter = nullptr;
 
     // The four address edits joined with "." exactly as typed.
     QString Host_Text() const;

@@ -11,8 +11,8 @@
 #include "WindowBase.h"
 #include "catalog/Catalog_Walk.h"
 
-#include <array>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 struct TApp_Context;

@@ -414,13 +414,12 @@ void TFPROFINET_Network_Access::Select_Device_From_Catalog()
         return;
     Guard([&] {
         std::string why;
-        auto dev = quildor::Add_PROFINET_Device(Ctx.State.Folder_Project, chosen->GSDML(),
-                                                chosen->Module_Name_ID, chosen->Module_Name,
-                                                chosen->Category_Ref, &why);
+        auto dev =
+            quildor::Add_PROFINET_Device(Ctx.State.Folder_Project, chosen->GSDML(), chosen->Module_Name_ID,
+                                         chosen->Module_Name, chosen->Category_Ref, &why);
         if (!dev) {
             Show_Message(this, MsgKind::Error,
-                         Text(1143) + Q(chosen->File_Name) + ": " + Text(1144) + " (" +
-                             Q(why) + ")");
+                         Text(1143) + Q(chosen->File_Name) + ": " + Text(1144) + " (" + Q(why) + ")");
             return;
         }
         List_PROFINET_Device.push_back(std::move(dev));

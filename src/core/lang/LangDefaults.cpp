@@ -53,6 +53,20 @@ constexpr TLang_Default kDefaults[] = {
     {40, "The configuration image has been written. Show the process image (where each submodule's data lie "
          "in the converter's input and output areas) before the update?"},
 
+    // The Alt+letter of each step button (New, Open, Set Communication,
+    // PROFINET Access, Update Device); a letter the caption lacks is shown
+    // after it in parentheses.
+    {60, "N"},
+    {61, "O"},
+    {62, "S"},
+    {63, "P"},
+    {64, "U"},
+    // The locale of Qt's own translations for this language ("en": none).
+    {66, "en"},
+    // A second start on a workspace that another running copy holds.
+    {65, "Another copy of the configurator is already working on this workspace. Close that copy first; this "
+         "one stops now."},
+
     // --- New Configuration dialog: 100-199 -----------------------------------
     {100, "Create New Configuration"},
     {101, "Create New Configuration"},
