@@ -61,11 +61,11 @@ constexpr TLang_Default kDefaults[] = {
     {62, "S"},
     {63, "P"},
     {64, "U"},
-    // The locale of Qt's own translations for this language ("en": none).
-    {66, "en"},
     // A second start on a workspace that another running copy holds.
     {65, "Another copy of the configurator is already working on this workspace. Close that copy first; this "
          "one stops now."},
+    // The locale of Qt's own translations for this language ("en": none).
+    {66, "en"},
 
     // --- New Configuration dialog: 100-199 -----------------------------------
     {100, "Create New Configuration"},
