@@ -4,7 +4,6 @@
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
 #include "ProgramStarter.h"
-#include "TFQuildoreFirmWare.h"
 #include "TitleBand.h"
 #include "common/Errors.h"
 #include "common/UComon.h"

@@ -3,7 +3,6 @@
 #include "AppContext.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
-#include "TFQuildoreFirmWare.h"
 #include "TitleBand.h"
 #include "VersionQuery.h"
 
