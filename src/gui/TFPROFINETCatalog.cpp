@@ -73,6 +73,7 @@ TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : TWind
     E_Search = new QLineEdit(PCatalog);
     E_Search->setObjectName("E_Search");
     E_Search->setClearButtonEnabled(true);
+    E_Search->installEventFilter(this);
     catalogLayout->addWidget(E_Search);
     L_No_Match = new QLabel(PCatalog);
     L_No_Match->setObjectName("L_No_Match");
@@ -313,6 +314,19 @@ void TFPROFINETCatalog::TW_CatalogActivate(const QModelIndex& index)
 
 bool TFPROFINETCatalog::eventFilter(QObject* watched, QEvent* event)
 {
+    // Down in the search field goes on to the first device it left, so a
+    // search, Down and Enter add a device without the mouse.
+    if (watched == E_Search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        const QModelIndexList devices = Filter->match(Filter->index(0, 0), TCatalog_Model::Device_Role, true,
+                                                      1, Qt::MatchExactly | Qt::MatchRecursive);
+        TW_Catalog->setFocus();
+        if (!devices.isEmpty()) {
+            TW_Catalog->scrollTo(devices.first());
+            TW_Catalog->setCurrentIndex(devices.first());
+        }
+        return true;
+    }
     if (watched == TW_Catalog && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

@@ -211,6 +211,12 @@ private slots:
                                           "      Heads (open)\n"
                                           "        Fast (open)\n"
                                           "          Fast Station (GSDML-grouped.xml) * (open)\n"));
+        // Down goes from the field to the first match.
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(tree));
+        QCOMPARE(w->Selection()->Module_Name_ID, std::string("T_Sub"));
+
         search->setText("head");
         tree->setCurrentIndex(Find_Index(tree, "Plain Head (GSDML-grouped.xml)"));
         QCOMPARE(w->Selection()->Module_Name_ID, std::string("T_Plain"));

@@ -129,11 +129,29 @@ std::string Cat_Search_Fold(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isspace(u))
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u < 0x80) {
+            if (!std::isspace(u))
+                out += static_cast<char>(std::tolower(u));
             continue;
-        out += (u < 0x80) ? static_cast<char>(std::tolower(u)) : c;
+        }
+        // The capitals of UTF-8's Latin-1 letters (U+00C0 to U+00DE but the
+        // sign U+00D7), as vendor and device names of Western makers use
+        // them: "GERÄT" finds "Gerät". Other bytes are kept as they are.
+        if (u == 0xC3 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            out += static_cast<char>(u);
+            out += static_cast<char>((next >= 0x80 && next <= 0x9E && next != 0x97) ? next + 0x20 : next);
+            ++i;
+            continue;
+        }
+        // A no-break space (U+00A0) is a blank too.
+        if (u == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xA0) {
+            ++i;
+            continue;
+        }
+        out += static_cast<char>(u);
     }
     return out;
 }

@@ -67,7 +67,8 @@ struct TCat_Tree {
 // use the same category each get their own category entry.
 std::unique_ptr<TCat_Tree> Build_Catalog_Tree(const TPROFINET_Catalog& catalog);
 
-// Lower-case ASCII letters, every blank left out: what the search compares.
+// What the search compares: letters in lower case (ASCII and the Latin-1
+// letters of UTF-8), every blank (no-break space included) left out.
 std::string Cat_Search_Fold(std::string_view text);
 
 // Search field rule: true when the folded `filter` is empty or is found in

@@ -255,6 +255,26 @@ TEST(CatalogTree, SearchMatchesEveryShownText)
         EXPECT_EQ(Cat_Device_Matches(dev, c.filter), c.match) << c.filter;
 }
 
+TEST(CatalogTree, SearchFoldsLettersAndBlanks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ET 200S", "et200s"},
+        {" \tIM\n151 ", "im151"},
+        {"GER\xC3\x84T \xC3\x96"
+         "FFNEN",
+         "ger\xC3\xA4t\xC3\xB6"
+         "ffnen"}, // GERÄT ÖFFNEN
+        {"Ma\xC3\x9F 2\xC3\x97", "ma\xC3\x9F"
+                                 "2\xC3\x97"}, // sharp s and the times sign stay
+        {"A\xC2\xA0"
+         "B",
+         "ab"},                                    // no-break space
+        {"\xE2\x82\xAC \xC3", "\xE2\x82\xAC\xC3"}, // other bytes, a cut sequence
+    };
+    for (const auto& [text, folded] : cases)
+        EXPECT_EQ(Cat_Search_Fold(text), folded) << text;
+}
+
 TEST(CatalogTree, FileDateFromTheName)
 {
     const std::pair<const char*, const char*> cases[] = {
