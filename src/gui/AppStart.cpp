@@ -11,8 +11,8 @@
 #include <QTranslator>
 
 namespace {
-constexpr int Text_Workspace_In_Use = 65;
-constexpr int Text_Qt_Locale = 66;
+constexpr int Text_Workspace_In_Use = 85;
+constexpr int Text_Qt_Locale = 86;
 } // namespace
 
 bool Claim_Workspace(TApp_Context& ctx, quildor::TWorkspace_Lock& lock, QWidget* parent)

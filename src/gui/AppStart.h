@@ -17,14 +17,14 @@ class TWorkspace_Lock;
 }
 
 // Takes the workspace of `ctx` into `lock`. When another running copy holds
-// it, tells the engineer (text 65, over `parent`) and returns false: the
+// it, tells the engineer (text 85, over `parent`) and returns false: the
 // program must stop before it shows a window. A workspace where no lock can
 // be made (a read-only folder) is used without one.
 bool Claim_Workspace(TApp_Context& ctx, quildor::TWorkspace_Lock& lock, QWidget* parent);
 
 // Loads Qt's translations for the language in use into the application, now
 // and on every language change. Each language file names the locale of Qt's
-// translations in text 66 ("it", "de"); "en", or a locale Qt has no
+// translations in text 86 ("it", "de"); "en", or a locale Qt has no
 // translation for, leaves Qt's texts English.
 class TQt_Translations : public QObject {
     Q_OBJECT

@@ -219,12 +219,12 @@ void TFQuildoreFirmWare::Set_Lang()
     Btn_Info->setToolTip(text(12));
     Btn_Opz->setToolTip(text(13));
     Btn_Close->setToolTip(text(14));
-    // Each step button answers Alt and its letter (texts 60-64).
-    Btn_New->setText(With_Mnemonic(text(15), text(60)));
-    Btn_Open->setText(With_Mnemonic(text(16), text(61)));
-    Btn_Prm_Gen->setText(With_Mnemonic(text(20), text(62)));
-    Btn_PROFINET_Master_Access->setText(With_Mnemonic(text(21), text(63)));
-    Btn_CreateBin->setText(With_Mnemonic(text(17), text(64)));
+    // Each step button answers Alt and its letter (texts 80-84).
+    Btn_New->setText(With_Mnemonic(text(15), text(80)));
+    Btn_Open->setText(With_Mnemonic(text(16), text(81)));
+    Btn_Prm_Gen->setText(With_Mnemonic(text(20), text(82)));
+    Btn_PROFINET_Master_Access->setText(With_Mnemonic(text(21), text(83)));
+    Btn_CreateBin->setText(With_Mnemonic(text(17), text(84)));
     Btn_New->setToolTip(text(22));
     Btn_Open->setToolTip(text(23));
     Btn_Prm_Gen->setToolTip(text(24));

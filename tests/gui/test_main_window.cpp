@@ -446,7 +446,7 @@ private slots:
         QVERIFY(!second.Held_By_Us());
         QCOMPARE(Messages.size(), size_t(1));
         QCOMPARE(Messages[0].kind, MsgKind::Error);
-        QVERIFY(Messages[0].text.startsWith(c.Lang(65)));
+        QVERIFY(Messages[0].text.startsWith(c.Lang(85)));
         QVERIFY(Messages[0].text.contains(QString::number(QCoreApplication::applicationPid())));
 
         first.Release();
@@ -466,15 +466,15 @@ private slots:
             return box.button(QDialogButtonBox::Cancel)->text().remove('&');
         };
         QCOMPARE(cancelText(), QStringLiteral("Cancel"));
-        c.Lang_Table[66] = "it";
+        c.Lang_Table[86] = "it";
         c.Main->Change_Language();
         if (cancelText() == QStringLiteral("Cancel"))
             QSKIP("Qt's translations (qt6-translations-l10n) are not installed");
         QCOMPARE(cancelText(), QStringLiteral("Annulla"));
-        c.Lang_Table[66] = "de";
+        c.Lang_Table[86] = "de";
         c.Main->Change_Language();
         QCOMPARE(cancelText(), QStringLiteral("Abbrechen"));
-        c.Lang_Table[66] = "en";
+        c.Lang_Table[86] = "en";
         c.Main->Change_Language();
         QCOMPARE(cancelText(), QStringLiteral("Cancel"));
     }

@@ -56,16 +56,16 @@ constexpr TLang_Default kDefaults[] = {
     // The Alt+letter of each step button (New, Open, Set Communication,
     // PROFINET Access, Update Device); a letter the caption lacks is shown
     // after it in parentheses.
-    {60, "N"},
-    {61, "O"},
-    {62, "S"},
-    {63, "P"},
-    {64, "U"},
+    {80, "N"},
+    {81, "O"},
+    {82, "S"},
+    {83, "P"},
+    {84, "U"},
     // A second start on a workspace that another running copy holds.
-    {65, "Another copy of the configurator is already working on this workspace. Close that copy first; this "
+    {85, "Another copy of the configurator is already working on this workspace. Close that copy first; this "
          "one stops now."},
     // The locale of Qt's own translations for this language ("en": none).
-    {66, "en"},
+    {86, "en"},
 
     // --- New Configuration dialog: 100-199 -----------------------------------
     {100, "Create New Configuration"},
