@@ -4,6 +4,7 @@
 // the event loop until the main window closes.
 
 #include "AppContext.h"
+#include "AppStart.h"
 #include "AppWindows.h"
 #include "TFQuildoreFirmWare.h"
 #include "VersionQuery.h"
@@ -12,6 +13,7 @@
 #include "lang/ULanguage.h"
 #include "shell/AppState.h"
 #include "shell/UWorkspace.h"
+#include "shell/Workspace_Lock.h"
 
 #include <QApplication>
 #include <QFile>
@@ -101,11 +103,21 @@ int main(int argc, char* argv[])
     // declared before the windows so it outlives them.
     quildor::TPROFINET_Catalog catalog;
     TApp_Context ctx{state, lang, &catalog, {}};
+    // Held until the program ends, after the main window has written the
+    // settings on closing.
+    quildor::TWorkspace_Lock workspaceLock;
 
     // The main window comes first: its creation creates the workspace, reads
     // the settings and loads the language every later window reads. The other
     // windows are its children, so they live as long as it does.
     TFQuildoreFirmWare main(ctx);
+    // A second copy on the same workspace would overwrite the first one's
+    // saved edits: it is told so (in the chosen language) and stops here,
+    // before any window shows or any file is written.
+    if (!Claim_Workspace(ctx, workspaceLock, nullptr))
+        return 1;
+    TQt_Translations qtTexts(ctx);
+    qtTexts.Apply();
     Create_Windows(ctx, main);
     main.Check_Version_Hook = [&state] { return Check_Version(state); };
 

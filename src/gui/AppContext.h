@@ -28,11 +28,14 @@ class TFProcess_Image;
 
 // Signals that reach every window. A language change is announced once and
 // every window rewrites its texts (in creation order, which is the order the
-// windows were specified to follow).
+// windows were specified to follow). Windows never call up into the main
+// window: they announce here, and the main window listens.
 class TApp_Events : public QObject {
     Q_OBJECT
 signals:
     void Language_Changed();
+    // The options decided whether the new-version check runs.
+    void Update_Check_Changed(bool enabled);
 };
 
 // The windows, created once at start-up in this order. A window that is not

@@ -44,6 +44,19 @@ QString Lang_Text(const TApp_Context& ctx, int index)
     return QString::fromStdString(ctx.Lang[index]);
 }
 
+QString With_Mnemonic(const QString& caption, const QString& letter)
+{
+    QString text = caption;
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const QString key = letter.trimmed().left(1);
+    if (key.isEmpty() || key == QLatin1String("&"))
+        return text;
+    const qsizetype at = text.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return text + QStringLiteral(" (&") + key.toUpper() + QLatin1Char(')');
+    return text.insert(at, QLatin1Char('&'));
+}
+
 void Init_Quildor_Resources()
 {
     static const bool done = [] {

@@ -24,8 +24,13 @@ QColor App_Silver();
 // Gives `w` the background colour and the standard font.
 void Apply_App_Look(QWidget* w);
 
-// Slot `index` of the text table.
+// Slot `index` of the text table: the one text lookup every window uses.
 QString Lang_Text(const TApp_Context& ctx, int index);
+
+// `caption` with an Alt+`letter` mnemonic: an ampersand before the first
+// occurrence of the letter (any letter case); a caption without the letter
+// gets " (&L)" after it. Ampersands of the caption itself stay visible.
+QString With_Mnemonic(const QString& caption, const QString& letter);
 
 // Registers the icons and the loading picture (idempotent). The resources
 // live in a static library, so they must be pulled in explicitly.

@@ -3,7 +3,7 @@
 #include "AppContext.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
-#include "TFQuildoreFirmWare.h"
+#include "ProgramStarter.h"
 #include "TitleBand.h"
 #include "common/Errors.h"
 #include "common/UComon.h"
@@ -34,6 +34,7 @@ TFBoot::TFBoot(TApp_Context& ctx, QWidget* parent)
       Clock(std::make_unique<quildor::TSteady_Clock>())
 {
     setObjectName("FBoot");
+    Starter = new TProgram_Starter(ctx, this);
     FormCreate();
 }
 
@@ -41,7 +42,7 @@ TFBoot::~TFBoot() = default;
 
 QString TFBoot::Txt(int index) const
 {
-    return QString::fromStdString(Ctx.Lang[index]);
+    return Lang_Text(Ctx, index);
 }
 
 void TFBoot::FormCreate()

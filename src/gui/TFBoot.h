@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TProgram_Starter;
 class TTitleBand;
 
 class TFBoot : public TWindow_Base {
@@ -38,6 +39,8 @@ public:
     // their own.
     std::unique_ptr<quildor::TEcho_Client> Ping;
     std::unique_ptr<quildor::TClock> Clock;
+    // Starts the updater and waits for it (a child of this window).
+    TProgram_Starter* Starter = nullptr;
 
     // The four address edits joined with "." exactly as typed.
     QString Host_Text() const;
@@ -56,7 +59,7 @@ private:
     bool KeyPress(QLineEdit* Sender, const QString& text);
     bool Compile_XML_Parameter();
     // Starts the updater that serves on this machine (see
-    // update/Updater_Locate.h) through the main window's Start_Program; when
+    // update/Updater_Locate.h) through the window's program starter; when
     // none does, says where it looked and offers the job file's folder.
     // Defined in TFBoot_Updater.cpp.
     void Start_Updater();

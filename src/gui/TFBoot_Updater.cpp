@@ -1,13 +1,12 @@
 // The update window's start of the external updater on Linux: which program
 // serves is core's answer (Find_Updater); the window starts it through the
-// main window, or tells the engineer where it looked and what would serve.
+// window's program starter, or tells the engineer where it looked and what would serve.
 
 #include "TFBoot.h"
 
 #include "AppContext.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
-#include "TFQuildoreFirmWare.h"
 #include "common/UComon.h"
 #include "update/Updater_Locate.h"
 
@@ -26,14 +25,12 @@ void TFBoot::Start_Updater()
     const quildor::TUpdater_Launch launch =
         quildor::Find_Updater(s.Folder_Exe, s.Folder_Workspace, qEnvironmentVariable("PATH").toStdString());
     if (launch.Found) {
-        // Start_Program splits its parameter text like QProcess::splitCommand:
+        // The starter splits its parameter text like QProcess::splitCommand:
         // every argument quoted, a quote inside written as three.
         QStringList args;
         for (const std::string& a : launch.Arguments)
             args << "\"" + QString::fromStdString(a).replace("\"", "\"\"\"") + "\"";
-        if (Ctx.Windows.Main != nullptr)
-            Ctx.Windows.Main->Start_Program(QString::fromStdString(quildor::Path_Text(launch.Program)),
-                                            args.join(' '), false);
+        Starter->Start(QString::fromStdString(quildor::Path_Text(launch.Program)), args.join(' '), this);
         return;
     }
     QString text = Txt(Text_Updater_Not_Found).trimmed();

@@ -1,85 +1,53 @@
 #include "TFPROFINETCatalog.h"
 
 #include "AppContext.h"
+#include "CatalogModel.h"
+#include "DialogFrame.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
 #include "TitleBand.h"
 #include "catalog/UPROFINETCatLoad.h"
 #include "catalog/UPROFINETCatalog.h"
-#include "common/Errors.h"
-#include "common/UComon.h"
 #include "gsdml/TGSDML.h"
-#include "lang/ULanguage.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QShowEvent>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
 
 namespace {
 
-constexpr int Image_Role = Qt::UserRole;
-constexpr int Image_Group = 0;
-constexpr int Image_Device = 1;
+// Texts of the search, the details pane and its rows.
+constexpr int Text_No_Match = 1319;
+constexpr int Text_Details_First = 1320; // 1320-1328: one caption per row below
+constexpr int Text_Details_Pane = 1329;
 
-QTreeWidgetItem* Item(quildor::TTree_Node node)
+// The local GSDML files (by extension) among dropped or pasted URLs.
+QStringList Gsdml_Files(const QMimeData* data)
 {
-    return static_cast<QTreeWidgetItem*>(node);
-}
-
-// Adds the entries the core hands over to the tree view, collapsed.
-class Tree_Builder : public quildor::TCat_Tree_Sink {
-public:
-    Tree_Builder(QTreeWidget* tree, QIcon group, QIcon device)
-        : FTree(tree), FGroup(std::move(group)), FDevice(std::move(device))
-    {
-    }
-    quildor::TTree_Node Add_Group(quildor::TTree_Node parent, const std::string& text) override
-    {
-        return Add(parent, text, Image_Group, FGroup);
-    }
-    quildor::TTree_Node Add_Device(quildor::TTree_Node parent, const std::string& text) override
-    {
-        return Add(parent, text, Image_Device, FDevice);
-    }
-
-private:
-    QTreeWidgetItem* Add(quildor::TTree_Node parent, const std::string& text, int image, const QIcon& icon)
-    {
-        auto* item = parent ? new QTreeWidgetItem(Item(parent)) : new QTreeWidgetItem(FTree);
-        item->setText(0, QString::fromStdString(text));
-        item->setIcon(0, icon);
-        item->setData(0, Image_Role, image);
-        return item;
-    }
-    QTreeWidget* FTree;
-    QIcon FGroup;
-    QIcon FDevice;
-};
-
-// A group stays visible when one of its entries does.
-bool Show_Matching_Groups(QTreeWidgetItem* item, bool filtering)
-{
-    if (item->data(0, Image_Role).toInt() == Image_Device)
-        return !item->isHidden();
-    bool any = false;
-    for (int i = 0; i < item->childCount(); ++i)
-        any = Show_Matching_Groups(item->child(i), filtering) || any;
-    item->setHidden(filtering && !any);
-    item->setExpanded(filtering && any);
-    return !filtering || any;
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
+            files << url.toLocalFile();
+    return files;
 }
 
 } // namespace
@@ -87,32 +55,37 @@ bool Show_Matching_Groups(QTreeWidgetItem* item, bool filtering)
 TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : TWindow_Base(ctx, parent)
 {
     setObjectName("TFPROFINETCatalog");
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMaximizeButtonHint);
-    setModal(true);
-    Apply_App_Look(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    P_Title = new TTitleBand(this);
-    P_Title->setObjectName("P_Title");
-    P_Title->setFixedHeight(69);
+    const TDialog_Frame frame = Make_Dialog_Frame(this, QStringLiteral("PCatalog"));
+    P_Title = frame.Title;
     L_SW_Code = P_Title->L_SW_Code;
     L_SW_Desc = P_Title->L_SW_Desc;
-    layout->addWidget(P_Title);
+    PCatalog = frame.Body;
+    P_Button = frame.Buttons;
+    setAcceptDrops(true);
 
-    PCatalog = new QFrame(this);
-    PCatalog->setObjectName("PCatalog");
+    Model = new TCatalog_Model(style()->standardIcon(QStyle::SP_DirIcon),
+                               style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    Filter = new TCatalog_Filter(this);
+    Filter->setSourceModel(Model);
+
     auto* catalogLayout = new QVBoxLayout(PCatalog);
     catalogLayout->setContentsMargins(6, 6, 6, 6);
     E_Search = new QLineEdit(PCatalog);
     E_Search->setObjectName("E_Search");
     E_Search->setClearButtonEnabled(true);
+    E_Search->installEventFilter(this);
     catalogLayout->addWidget(E_Search);
-    TW_Catalog = new QTreeWidget(PCatalog);
+    L_No_Match = new QLabel(PCatalog);
+    L_No_Match->setObjectName("L_No_Match");
+    L_No_Match->hide();
+    catalogLayout->addWidget(L_No_Match);
+
+    auto* split = new QSplitter(Qt::Horizontal, PCatalog);
+    split->setObjectName("SP_Catalog");
+    split->setChildrenCollapsible(false);
+    TW_Catalog = new QTreeView(split);
     TW_Catalog->setObjectName("TW_Catalog");
+    TW_Catalog->setModel(Filter);
     TW_Catalog->setHeaderHidden(true);
     TW_Catalog->setRootIsDecorated(false);
     TW_Catalog->setIndentation(19);
@@ -120,7 +93,36 @@ TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : TWind
     TW_Catalog->setSelectionMode(QAbstractItemView::SingleSelection);
     TW_Catalog->setItemsExpandable(true);
     TW_Catalog->setExpandsOnDoubleClick(true);
-    catalogLayout->addWidget(TW_Catalog, 1);
+    TW_Catalog->setUniformRowHeights(true);
+    TW_Catalog->installEventFilter(this);
+
+    P_Details = new QFrame(split);
+    P_Details->setObjectName("P_Details");
+    P_Details->setFrameShape(QFrame::StyledPanel);
+    auto* form = new QFormLayout(P_Details);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    static const char* const names[Detail_Rows] = {"Vendor",       "Family",     "Name",
+                                                   "Order_Number", "SW_Version", "HW_Version",
+                                                   "Description",  "File",       "Date"};
+    for (int i = 0; i < Detail_Rows; ++i) {
+        auto* caption = new QLabel(P_Details);
+        caption->setObjectName(QStringLiteral("L_Det_%1_Caption").arg(QLatin1String(names[i])));
+        auto* value = new QLabel(P_Details);
+        value->setObjectName(QStringLiteral("L_Det_%1").arg(QLatin1String(names[i])));
+        value->setWordWrap(true);
+        value->setTextFormat(Qt::PlainText);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        caption->setBuddy(value);
+        form->addRow(caption, value);
+        L_Detail_Caption[static_cast<std::size_t>(i)] = caption;
+        L_Detail_Value[static_cast<std::size_t>(i)] = value;
+    }
+    split->addWidget(TW_Catalog);
+    split->addWidget(P_Details);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    catalogLayout->addWidget(split, 1);
+
     L_Problems = new QLabel(PCatalog);
     L_Problems->setObjectName("L_Problems");
     catalogLayout->addWidget(L_Problems);
@@ -129,13 +131,7 @@ TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : TWind
     catalogLayout->addWidget(LB_Problems);
     L_Problems->hide(); // shown by Fill_Problems when there is something to name
     LB_Problems->hide();
-    layout->addWidget(PCatalog, 1);
 
-    P_Button = new QFrame(this);
-    P_Button->setObjectName("P_Button");
-    P_Button->setFixedHeight(40);
-    auto* buttons = new QHBoxLayout(P_Button);
-    buttons->setContentsMargins(6, 4, 6, 4);
     Btn_AddDevice = new QPushButton(P_Button);
     Btn_AddDevice->setObjectName("Btn_AddDevice");
     Btn_AddDevice->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
@@ -145,18 +141,19 @@ TFPROFINETCatalog::TFPROFINETCatalog(TApp_Context& ctx, QWidget* parent) : TWind
     Btn_Cancel = new QPushButton(P_Button);
     Btn_Cancel->setObjectName("Btn_Cancel");
     Btn_Cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    // Enter typed in the search field or on a leaf must not press a button
-    // (a dialog makes its first auto-default button the default one).
+    // Enter typed in the search field must not press a button (a dialog makes
+    // its first auto-default button the default one); Enter on a device leaf
+    // adds it, on a group it opens or closes the group.
     for (QPushButton* b : {Btn_AddDevice, Btn_OK, Btn_Cancel})
         b->setAutoDefault(false);
-    buttons->addWidget(Btn_AddDevice);
-    buttons->addStretch(1);
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
-    layout->addWidget(P_Button);
+    frame.Button_Row->addWidget(Btn_AddDevice);
+    frame.Button_Row->addStretch(1);
+    frame.Button_Row->addWidget(Btn_OK);
+    frame.Button_Row->addWidget(Btn_Cancel);
 
-    connect(TW_Catalog, &QTreeWidget::itemClicked, this, [this] { TW_CatalogClick(); });
-    connect(TW_Catalog, &QTreeWidget::currentItemChanged, this, [this] { TW_CatalogClick(); });
+    connect(TW_Catalog->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { TW_CatalogClick(); });
+    connect(TW_Catalog, &QTreeView::doubleClicked, this, &TFPROFINETCatalog::TW_CatalogActivate);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_AddDevice, &QPushButton::clicked, this, &TFPROFINETCatalog::Btn_AddDeviceClick);
@@ -174,6 +171,7 @@ void TFPROFINETCatalog::FormCreate()
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     Set_Lang();
+    Fill_Details();
 }
 
 void TFPROFINETCatalog::Set_Lang()
@@ -188,7 +186,14 @@ void TFPROFINETCatalog::Set_Lang()
     Btn_AddDevice->setToolTip(Text(1307));
     E_Search->setPlaceholderText(Text(1308));
     E_Search->setToolTip(Text(1309));
+    E_Search->setAccessibleName(Text(1308));
+    TW_Catalog->setAccessibleName(Text(1301));
+    L_No_Match->setText(Text(Text_No_Match));
+    P_Details->setAccessibleName(Text(Text_Details_Pane));
+    for (int i = 0; i < Detail_Rows; ++i)
+        L_Detail_Caption[static_cast<std::size_t>(i)]->setText(Text(Text_Details_First + i));
     L_Problems->setText(Text(1310));
+    Update_Accessible_Names(this);
     // A language change reaches this window also while the loader is still
     // filling the catalog; the catalog is read only while the window shows,
     // which the Step 3 gate allows only after the load.
@@ -198,60 +203,51 @@ void TFPROFINETCatalog::Set_Lang()
 
 void TFPROFINETCatalog::FormShow()
 {
-    Selected_GSDML = nullptr;
-    Selected_Device_ID.clear();
-    Selected_Device.clear();
-    Selected_CategoryRef.clear();
-    // Every opening starts from the whole tree.
+    // Every opening starts from the whole tree, nothing chosen.
     const QSignalBlocker quiet(E_Search);
     E_Search->clear();
     Show_Catalog();
 }
 
+std::optional<quildor::TCat_Device> TFPROFINETCatalog::Choose()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Selection();
+}
+
+std::optional<quildor::TCat_Device> TFPROFINETCatalog::Selection() const
+{
+    const quildor::TCat_Device* device = Model->Device(Filter->mapToSource(TW_Catalog->currentIndex()));
+    if (!device)
+        return std::nullopt;
+    return *device;
+}
+
 void TFPROFINETCatalog::Show_Catalog()
 {
-    TW_Catalog->clear();
-    if (Ctx.Catalog) {
-        Tree_Builder builder(TW_Catalog, style()->standardIcon(QStyle::SP_DirIcon),
-                             style()->standardIcon(QStyle::SP_ComputerIcon));
-        quildor::Build_Catalog_Tree(*Ctx.Catalog, builder);
-    }
+    Model->Rebuild(Ctx.Catalog);
     E_SearchChange();
     Fill_Problems();
+    Fill_Details();
 }
 
 void TFPROFINETCatalog::E_SearchChange()
 {
-    if (!Ctx.Catalog)
-        return;
-    const std::string filter = E_Search->text().toStdString();
-    const bool filtering = !quildor::Trim_View(filter).empty();
-    auto apply = [&](const quildor::TCat_GSDML& entry, const auto& nodes) {
-        for (const auto& node : nodes)
-            if (node->Node)
-                Item(node->Node)->setHidden(!quildor::Cat_Node_Matches(*node, entry.File_Name(), filter));
-    };
-    for (const auto& main : Ctx.Catalog->MainFamily_list)
-        for (const auto& vendor : main->Vendor_List)
-            for (const auto& family : vendor->ProductFamily_List)
-                for (const auto& entry : family->GSDML_List) {
-                    apply(*entry, entry->List_Node_Device);
-                    for (const auto& category : entry->CategoryRefList) {
-                        apply(*entry, category->List_Node_Device);
-                        for (const auto& sub : category->SubCategory1RefList)
-                            apply(*entry, sub->List_Node_Device);
-                    }
-                }
-    for (int i = 0; i < TW_Catalog->topLevelItemCount(); ++i)
-        Show_Matching_Groups(TW_Catalog->topLevelItem(i), filtering);
-    // A device the filter hides is no longer a choice.
-    if (QTreeWidgetItem* current = TW_Catalog->currentItem()) {
-        for (QTreeWidgetItem* i = current; i; i = i->parent())
-            if (i->isHidden()) {
-                TW_Catalog->setCurrentItem(nullptr);
-                break;
-            }
-    }
+    const auto current = [this] { return Model->Device(Filter->mapToSource(TW_Catalog->currentIndex())); };
+    const quildor::TCat_Device* before = current();
+    Filter->Set_Search(E_Search->text());
+    // A device the search hides is no longer a choice, and the current entry
+    // must not slide onto a neighbour that OK would then add.
+    if (current() != before)
+        TW_Catalog->selectionModel()->clear();
+    // The matches are shown opened; the whole tree comes back collapsed.
+    if (Filter->Filtering())
+        TW_Catalog->expandAll();
+    else
+        TW_Catalog->collapseAll();
+    L_No_Match->setVisible(Filter->Filtering() && Filter->Matching_Devices() == 0);
+    Fill_Details();
 }
 
 void TFPROFINETCatalog::Fill_Problems()
@@ -279,22 +275,82 @@ void TFPROFINETCatalog::Fill_Problems()
     }
 }
 
+void TFPROFINETCatalog::Fill_Details()
+{
+    const std::optional<quildor::TCat_Device> d = Selection();
+    const std::string* values[Detail_Rows] = {};
+    if (d) {
+        values[0] = &d->Vendor;
+        values[1] = &d->Product_Family;
+        values[2] = &d->Module_Name;
+        values[3] = &d->Order_Number;
+        values[4] = &d->Software_Release;
+        values[5] = &d->Hardware_Release;
+        values[6] = &d->Description;
+        values[7] = &d->File_Name;
+        values[8] = &d->File_Date;
+    }
+    for (int i = 0; i < Detail_Rows; ++i) {
+        const std::string* v = values[i];
+        L_Detail_Value[static_cast<std::size_t>(i)]->setText(v ? QString::fromStdString(*v) : QString());
+    }
+    P_Details->setEnabled(d.has_value());
+}
+
 void TFPROFINETCatalog::TW_CatalogClick()
 {
-    Selected_GSDML = nullptr;
-    Selected_Device_ID.clear();
-    Selected_Device.clear();
-    Selected_CategoryRef.clear();
-    QTreeWidgetItem* item = TW_Catalog->currentItem();
-    if (!item || !Ctx.Catalog || item->data(0, Image_Role).toInt() != Image_Device)
+    // A device the filter hides is no longer current: the view moves the
+    // current index away, which lands here too.
+    Fill_Details();
+}
+
+void TFPROFINETCatalog::TW_CatalogActivate(const QModelIndex& index)
+{
+    if (!Model->Device(Filter->mapToSource(index)))
+        return; // a group opens or closes instead
+    TW_Catalog->setCurrentIndex(index);
+    accept();
+}
+
+bool TFPROFINETCatalog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Down in the search field goes on to the first device it left, so a
+    // search, Down and Enter add a device without the mouse.
+    if (watched == E_Search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        const QModelIndexList devices = Filter->match(Filter->index(0, 0), TCatalog_Model::Device_Role, true,
+                                                      1, Qt::MatchExactly | Qt::MatchRecursive);
+        TW_Catalog->setFocus();
+        if (!devices.isEmpty()) {
+            TW_Catalog->scrollTo(devices.first());
+            TW_Catalog->setCurrentIndex(devices.first());
+        }
+        return true;
+    }
+    if (watched == TW_Catalog && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            Model->Device(Filter->mapToSource(TW_Catalog->currentIndex()))) {
+            TW_CatalogActivate(TW_Catalog->currentIndex());
+            return true;
+        }
+    }
+    return TWindow_Base::eventFilter(watched, event);
+}
+
+void TFPROFINETCatalog::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (Ctx.Catalog && !Gsdml_Files(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFPROFINETCatalog::dropEvent(QDropEvent* event)
+{
+    const QStringList files = Gsdml_Files(event->mimeData());
+    if (files.isEmpty())
         return;
-    const quildor::TCat_Selection found = quildor::Find_Cat_Node(*Ctx.Catalog, item);
-    if (!found.Node)
-        return;
-    Selected_GSDML = found.Entry->GSDML.get();
-    Selected_Device_ID = found.Node->FModuleNameID;
-    Selected_Device = found.Node->FModuleName;
-    Selected_CategoryRef = found.Node->FCategoryRef;
+    event->acceptProposedAction();
+    Add_Files(files);
 }
 
 void TFPROFINETCatalog::Btn_AddDeviceClick()
@@ -305,15 +361,29 @@ void TFPROFINETCatalog::Btn_AddDeviceClick()
         Get_Open_File_Name(this, Text(1306), QString(), "GSDML File (*.xml);;All File (*)");
     if (chosen.isEmpty())
         return;
-    const bool done = Guard([&] {
-        quildor::Add_File_To_Catalog(
-            *Ctx.Catalog, std::filesystem::path(Ctx.State.Folder_Catalog),
-            std::filesystem::path(chosen.toStdString()), [this] {
-                return Show_Message(this, MsgKind::Error_Question,
-                                    "File already present in Catalog. Do you wanto to overwrite?") ==
-                       QMessageBox::Yes;
-            });
-    });
-    if (done)
+    Add_Files({chosen});
+}
+
+void TFPROFINETCatalog::Add_Files(const QStringList& files)
+{
+    if (!Ctx.Catalog)
+        return;
+    bool any = false;
+    for (const QString& file : files) {
+        // Each file on its own: an error names that file and the next one is
+        // still offered.
+        any =
+            Guard([&] {
+                quildor::Add_File_To_Catalog(
+                    *Ctx.Catalog, std::filesystem::path(Ctx.State.Folder_Catalog),
+                    std::filesystem::path(file.toStdString()), [this] {
+                        return Show_Message(this, MsgKind::Error_Question,
+                                            "File already present in Catalog. Do you wanto to overwrite?") ==
+                               QMessageBox::Yes;
+                    });
+            }) ||
+            any;
+    }
+    if (any)
         Show_Catalog();
 }

@@ -419,17 +419,17 @@ void TFPROFINET_Network_Access::Add_Device()
 void TFPROFINET_Network_Access::Select_Device_From_Catalog()
 {
     TFPROFINETCatalog* catalog = Ctx.Windows.Catalog;
-    if (!catalog || catalog->exec() != QDialog::Accepted || !catalog->Selected_GSDML)
+    const auto chosen = catalog ? catalog->Choose() : std::nullopt;
+    if (!chosen)
         return;
     Guard([&] {
         std::string why;
-        auto dev = quildor::Add_PROFINET_Device(Ctx.State.Folder_Project, *catalog->Selected_GSDML,
-                                                catalog->Selected_Device_ID, catalog->Selected_Device,
-                                                catalog->Selected_CategoryRef, &why);
+        auto dev =
+            quildor::Add_PROFINET_Device(Ctx.State.Folder_Project, chosen->GSDML(), chosen->Module_Name_ID,
+                                         chosen->Module_Name, chosen->Category_Ref, &why);
         if (!dev) {
             Show_Message(this, MsgKind::Error,
-                         Text(1143) + Q(catalog->Selected_GSDML->FGSDML_FileName) + ": " + Text(1144) + " (" +
-                             Q(why) + ")");
+                         Text(1143) + Q(chosen->File_Name) + ": " + Text(1144) + " (" + Q(why) + ")");
             return;
         }
         List_PROFINET_Device.push_back(std::move(dev));

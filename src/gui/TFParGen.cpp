@@ -36,7 +36,7 @@ TFParGen::TFParGen(TApp_Context& ctx, QWidget* parent) : TWindow_Base(ctx, paren
 
 QString TFParGen::Txt(int index) const
 {
-    return QString::fromStdString(Ctx.Lang[index]);
+    return Lang_Text(Ctx, index);
 }
 
 QLabel* TFParGen::Add_Label(QWidget* parent, const char* name, int y)

@@ -26,12 +26,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMovie>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -42,10 +40,6 @@ constexpr int Client_Width = 694;
 constexpr int Client_Height = 396; // Step 4 button's top + 152
 constexpr int First_Check_Ms = 60'000;
 constexpr int Next_Check_Ms = 7'200'000;
-constexpr int Still_Active = 259; // exit code that counts as "still running"
-
-// Text of the error box for a program that cannot be started.
-constexpr int Text_Cannot_Start = 28;
 // Step 4's offer of the process-image window once the image is written.
 constexpr int Text_Offer_Process_Image = 40;
 
@@ -77,15 +71,6 @@ void Set_Grey(QLabel* l)
     l->setPalette(p);
 }
 
-// Ten milliseconds of repainting and timers, with mouse and keyboard left in
-// the queue: the window stays drawn but takes no input.
-void Wait_Repainting(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 } // namespace
 
 TFQuildoreFirmWare::TFQuildoreFirmWare(TApp_Context& context, QWidget* parent)
@@ -95,6 +80,11 @@ TFQuildoreFirmWare::TFQuildoreFirmWare(TApp_Context& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("FQuildoreFirmWare"));
     Compile_Hook = [this] { return Compile_Active_Project(); };
+    // Other windows announce, this one listens: a language chosen in the
+    // options, and whether the new-version check runs.
+    connect(ctx.Events.get(), &TApp_Events::Language_Changed, this, &TFQuildoreFirmWare::Set_Lang);
+    connect(ctx.Events.get(), &TApp_Events::Update_Check_Changed, this,
+            &TFQuildoreFirmWare::Enable_Timer_Update);
     FormCreate();
 }
 
@@ -116,16 +106,7 @@ bool TFQuildoreFirmWare::Compile_Active_Project()
     return true;
 }
 
-TFQuildoreFirmWare::~TFQuildoreFirmWare()
-{
-    // An external program still running (after the 150 s wait) must outlive
-    // the configurator: a QProcess kills its program when destroyed, so the
-    // ones still running are let go instead.
-    for (QProcess* p : findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (p->state() != QProcess::NotRunning)
-            p->setParent(nullptr);
-    }
-}
+TFQuildoreFirmWare::~TFQuildoreFirmWare() = default;
 
 void TFQuildoreFirmWare::FormCreate()
 {
@@ -242,11 +223,12 @@ void TFQuildoreFirmWare::Set_Lang()
     Btn_Info->setToolTip(text(12));
     Btn_Opz->setToolTip(text(13));
     Btn_Close->setToolTip(text(14));
-    Btn_New->setText(text(15));
-    Btn_Open->setText(text(16));
-    Btn_CreateBin->setText(text(17));
-    Btn_Prm_Gen->setText(text(20));
-    Btn_PROFINET_Master_Access->setText(text(21));
+    // Each step button answers Alt and its letter (texts 80-84).
+    Btn_New->setText(With_Mnemonic(text(15), text(80)));
+    Btn_Open->setText(With_Mnemonic(text(16), text(81)));
+    Btn_Prm_Gen->setText(With_Mnemonic(text(20), text(82)));
+    Btn_PROFINET_Master_Access->setText(With_Mnemonic(text(21), text(83)));
+    Btn_CreateBin->setText(With_Mnemonic(text(17), text(84)));
     Btn_New->setToolTip(text(22));
     Btn_Open->setToolTip(text(23));
     Btn_Prm_Gen->setToolTip(text(24));
@@ -272,8 +254,7 @@ void TFQuildoreFirmWare::Write_Status_Line()
 
 void TFQuildoreFirmWare::Change_Language()
 {
-    Set_Lang();
-    // Every other window listens, in the order the windows were created.
+    // Every window listens, in the order the windows were created.
     emit ctx.Events->Language_Changed();
 }
 
@@ -361,45 +342,6 @@ void TFQuildoreFirmWare::Update_Device()
     }
 }
 
-bool TFQuildoreFirmWare::Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo)
-{
-    (void)tipo; // programs started here open no window of their own to hide
-    auto* proc = new QProcess(this);
-    proc->setProgram(NomeSW);
-    proc->setArguments(QProcess::splitCommand(Parameter));
-    // The program inherits our output and reads nothing, so it neither
-    // blocks on a full pipe nor dies of a closed one after we have gone.
-    proc->setProcessChannelMode(QProcess::ForwardedChannels);
-    proc->setStandardInputFile(QProcess::nullDevice());
-    proc->start();
-    if (!proc->waitForStarted()) {
-        delete proc;
-        Show_Message(this, MsgKind::Error, Lang_Text(ctx, Text_Cannot_Start) + NomeSW);
-        return false;
-    }
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const bool ended = proc->state() == QProcess::NotRunning;
-        if (ended && proc->exitCode() != Still_Active) {
-            Wait_Repainting(10);
-            break;
-        }
-        if (clock.elapsed() >= Start_Program_Limit_Ms)
-            break; // the program keeps running
-        Wait_Repainting(10);
-    }
-    QApplication::restoreOverrideCursor();
-
-    if (proc->state() == QProcess::NotRunning)
-        delete proc;
-    else
-        connect(proc, &QProcess::finished, proc, &QObject::deleteLater);
-    return true;
-}
-
 void TFQuildoreFirmWare::Enable_Timer_Update(bool enabled)
 {
     if (!enabled)
@@ -484,7 +426,23 @@ void TFQuildoreFirmWare::FormShow()
 void TFQuildoreFirmWare::Start_Catalog_Loader()
 {
     auto* loader = new TPROFINETCatLoad(ctx, this);
+    connect(loader, &TPROFINETCatLoad::Loading_Started, this, &TFQuildoreFirmWare::Show_Loading);
+    connect(loader, &TPROFINETCatLoad::Loading_Finished, this, &TFQuildoreFirmWare::Hide_Loading);
     loader->start();
+}
+
+void TFQuildoreFirmWare::keyPressEvent(QKeyEvent* event)
+{
+    // A button of a plain window ignores Enter (only a dialog's default
+    // button takes it), so the key arrives here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            button != nullptr && button->window() == this && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFQuildoreFirmWare::closeEvent(QCloseEvent* event)

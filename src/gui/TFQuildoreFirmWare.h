@@ -27,7 +27,8 @@ public:
     // Writes every text of the window and the status line.
     void Set_Lang();
     // Set_Lang of every window that exists, in the fixed order: main, New,
-    // Open, Software Options, update, Set Communication, catalog window.
+    // Open, Software Options, update, Set Communication, catalog window
+    // (each listens to the language signal; this window was created first).
     void Change_Language();
     // Writes Quildor.xml; a failure is shown in the standard error box.
     void Save_Setting();
@@ -43,15 +44,6 @@ public:
     // compile has diagnostics it asks first (TFCompile_Diagnostics) and
     // returns false, having written nothing, when the engineer goes back.
     bool Compile_Active_Project();
-
-    // Starts `NomeSW` with the command-line text `Parameter` and waits until
-    // it ends or Start_Program_Limit_Ms have passed, repainting but taking no
-    // input. A program still running then keeps running. `tipo` (start
-    // hidden) has no meaning for the programs started here. A program that
-    // cannot be started is named in an error box (text 28); returns whether
-    // it started.
-    bool Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo);
-    int Start_Program_Limit_Ms = 150000;
 
     // The new-version timer: enabling an enabled timer keeps its count;
     // disabling and enabling restarts it with the current interval.
@@ -70,7 +62,7 @@ public:
     std::function<bool()> Check_Version_Hook;
 
 public slots:
-    // The catalog loader calls these through blocking queued calls.
+    // The catalog loader's signals, which it waits for.
     void Show_Loading();
     void Hide_Loading();
 
@@ -81,6 +73,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter and Return press the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

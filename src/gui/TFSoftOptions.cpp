@@ -3,7 +3,6 @@
 #include "AppContext.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
-#include "TFQuildoreFirmWare.h"
 #include "TitleBand.h"
 #include "VersionQuery.h"
 
@@ -192,7 +191,7 @@ TFSoftOptions::TFSoftOptions(TApp_Context& ctx, QWidget* parent) : TWindow_Base(
 
 QString TFSoftOptions::Txt(int index) const
 {
-    return QString::fromStdString(Ctx.Lang[index]);
+    return Lang_Text(Ctx, index);
 }
 
 void TFSoftOptions::Set_Lang()
@@ -401,15 +400,11 @@ void TFSoftOptions::Btn_CancelClick()
 
 void TFSoftOptions::Set_Main_Timer(bool enabled)
 {
-    if (Ctx.Windows.Main != nullptr)
-        Ctx.Windows.Main->Enable_Timer_Update(enabled);
+    emit Ctx.Events->Update_Check_Changed(enabled);
 }
 
 void TFSoftOptions::Change_Language_Everywhere()
 {
-    // Without the main window (a test of this dialog alone) only this one.
-    if (Ctx.Windows.Main != nullptr)
-        Ctx.Windows.Main->Change_Language();
-    else
-        Set_Lang();
+    // Every window listens, this one included.
+    emit Ctx.Events->Language_Changed();
 }

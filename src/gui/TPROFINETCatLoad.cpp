@@ -1,7 +1,6 @@
 #include "TPROFINETCatLoad.h"
 
 #include "AppContext.h"
-#include "TFQuildoreFirmWare.h"
 #include "catalog/UPROFINETCatLoad.h"
 
 #include <QMetaObject>
@@ -18,8 +17,7 @@ std::function<void()>& Before_Pass_Hook()
 }
 } // namespace
 
-TPROFINETCatLoad::TPROFINETCatLoad(TApp_Context& ctx, TFQuildoreFirmWare* owner)
-    : QThread(owner), FCtx(ctx), FOwner(owner)
+TPROFINETCatLoad::TPROFINETCatLoad(TApp_Context& ctx, QObject* owner) : QThread(owner), FCtx(ctx)
 {
     setObjectName("TPROFINETCatLoad");
 }
@@ -63,11 +61,8 @@ void TPROFINETCatLoad::Call_On_UI(std::function<void()> f)
 void TPROFINETCatLoad::run()
 {
     // Texts of the indicator and the animation belong to the main window;
-    // the loader only switches them on and off.
-    Call_On_UI([owner = FOwner] {
-        if (owner)
-            owner->Show_Loading();
-    });
+    // the loader only announces when they are to show.
+    Call_On_UI([this] { emit Loading_Started(); });
     if (Before_Pass_Hook())
         Before_Pass_Hook()();
     if (FCtx.Catalog && !FCancel) {
@@ -80,9 +75,6 @@ void TPROFINETCatLoad::run()
             // keeps what was filed, and the indicator must still go away.
         }
     }
-    Call_On_UI([owner = FOwner] {
-        if (owner)
-            owner->Hide_Loading();
-    });
+    Call_On_UI([this] { emit Loading_Finished(); });
     // The thread has nothing more to do; it ends here instead of idling.
 }

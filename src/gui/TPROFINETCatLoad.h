@@ -1,30 +1,34 @@
 #pragma once
 
 // The catalog loader thread, started by the first showing of the main
-// window: shows the loading indicator, runs the loading pass into the
-// catalog, hides the indicator. The indicator calls run on the
-// user-interface thread, and the loader waits for each of them.
+// window: announces the start, runs the loading pass into the catalog,
+// announces the end. Both signals are emitted on the user-interface thread,
+// and the loader waits until their receivers (the main window's loading
+// indicator) have run; it knows no window.
 
-#include <QPointer>
 #include <QThread>
 #include <atomic>
 #include <functional>
 
 struct TApp_Context;
-class TFQuildoreFirmWare;
 
 class TPROFINETCatLoad : public QThread {
     Q_OBJECT
 public:
-    // `owner` is the main window: parent of the thread object and the window
-    // whose indicator is shown and hidden.
-    TPROFINETCatLoad(TApp_Context& ctx, TFQuildoreFirmWare* owner);
+    // `owner` owns the thread object (the main window, which ends a load still
+    // running when it goes away).
+    TPROFINETCatLoad(TApp_Context& ctx, QObject* owner);
     // Ends a load still running (the pass stops between files) and waits for
     // the thread, so the program can close at any moment.
     ~TPROFINETCatLoad() override;
 
     // Test hook run on the loader thread just before the loading pass.
     static void Set_Before_Pass_Hook(std::function<void()> hook);
+
+signals:
+    // On the user-interface thread, before and after the loading pass.
+    void Loading_Started();
+    void Loading_Finished();
 
 protected:
     void run() override;
@@ -35,6 +39,5 @@ private:
     void Call_On_UI(std::function<void()> f);
 
     TApp_Context& FCtx;
-    QPointer<TFQuildoreFirmWare> FOwner;
     std::atomic<bool> FCancel{false};
 };

@@ -1,25 +1,24 @@
 // The device catalog window: the tree it shows for the ways access points are
-// grouped, what a click selects, Add Device with its overwrite question, the
-// search field and the problems list.
+// grouped, what a click selects, the search by every shown text, adding by
+// double-click or Enter, the details pane, Add Device with its overwrite
+// question, dropped files and the problems list.
 
-#include "AppContext.h"
-#include "MessageBoxes.h"
+#include "CatalogModel.h"
+#include "Gui_Fixture.h"
 #include "TFPROFINETCatalog.h"
 
 #include "catalog/UPROFINETCatLoad.h"
 #include "common/UComon.h"
 #include "gsdml/TGSDML.h"
-#include "lang/ULanguage.h"
-#include "shell/AppState.h"
 
 #include "../core/catalog/GsdmlFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <filesystem>
@@ -29,8 +28,6 @@ namespace fs = std::filesystem;
 using catalog_fixture::Document;
 
 namespace {
-
-constexpr int Image_Role = Qt::UserRole;
 
 Document Grouped_Device()
 {
@@ -49,32 +46,24 @@ Document Grouped_Device()
     return d;
 }
 
-// The tree as indented text, with "*" after a device (image 1) and "(open)"
-// after an expanded entry, hidden entries left out.
-QString Tree_Text(QTreeWidget* tree)
+// A product family with a blank, a category named through a CategoryItem.
+Document Switch_Device()
 {
-    QString s;
-    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
-        if (item->isHidden())
-            return;
-        s += QString(depth * 2, ' ') + item->text(0);
-        if (item->data(0, Image_Role).toInt() == 1)
-            s += " *";
-        if (item->isExpanded())
-            s += " (open)";
-        s += "\n";
-        for (int i = 0; i < item->childCount(); ++i)
-            walk(item->child(i), depth + 1);
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), 0);
-    return s;
+    Document d;
+    d.Main_Family = "Network Components";
+    d.Vendor = "Maker AG";
+    d.Product_Family = "ET 200S";
+    d.Access_Points = {{"T_Sw", "ID_SWITCH8", "", "6GK5 208-0BA00-2AA3"}};
+    d.Texts = {{"T_Sw", "IM151-3 PN"}, {"TOK_SWITCH8", "Interface modules"}, {"T_Info", "Head of a station"}};
+    d.Categories = {{"ID_SWITCH8", "TOK_SWITCH8"}};
+    return d;
 }
 
-QTreeWidgetItem* Find_Item(QTreeWidget* tree, const QString& text)
+QModelIndex Find_Index(const QTreeView* tree, const QString& text)
 {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
+    const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                       Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
 } // namespace
@@ -82,71 +71,52 @@ QTreeWidgetItem* Find_Item(QTreeWidget* tree, const QString& text)
 class TestCatalogWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir Dir;
-    std::unique_ptr<quildor::TApp_State> State;
-    quildor::TLang_Table Lang;
-    std::unique_ptr<quildor::TPROFINET_Catalog> Catalog;
-    std::unique_ptr<TApp_Context> Ctx;
-    QList<QString> Messages;
-    QList<MsgKind> Kinds;
-    QMessageBox::StandardButton Answer = QMessageBox::No;
-    QString Picked;
-    int Dialogs = 0; // file dialogs opened
+    std::unique_ptr<TGui_Fixture> F;
 
     void Write(const fs::path& file, const std::string& content)
     {
         quildor::Write_File_Atomic(file, content);
     }
-    fs::path Catalog_Folder() const { return fs::path(State->Folder_Catalog); }
+    fs::path Catalog_Folder() const { return F->Catalog_Folder(); }
+    void Load() { quildor::Load_Catalog_Folder(*F->Catalog, Catalog_Folder()); }
 
     std::unique_ptr<TFPROFINETCatalog> Open()
     {
-        auto w = std::make_unique<TFPROFINETCatalog>(*Ctx);
+        auto w = std::make_unique<TFPROFINETCatalog>(*F->Ctx);
         w->show();
         return w;
     }
+    // Opens the groups above `index` and clicks it, as the user would.
+    static void Click(QTreeView* tree, const QModelIndex& index, bool twice = false)
+    {
+        QVERIFY(index.isValid());
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            tree->expand(p);
+        const QPoint at = tree->visualRect(index).center();
+        // A double-click reaches a widget as a click, then the double-click
+        // event (which QTest sends alone).
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    }
 
 private slots:
-    void init()
-    {
-        QVERIFY(Dir.isValid());
-        State = std::make_unique<quildor::TApp_State>(fs::path(Dir.path().toStdString()) /
-                                                      QTest::currentTestFunction());
-        fs::create_directories(State->Folder_Catalog);
-        Lang.Load_Default_Lang();
-        Catalog = std::make_unique<quildor::TPROFINET_Catalog>();
-        Ctx = std::make_unique<TApp_Context>(TApp_Context{*State, Lang, Catalog.get(), {}});
-        Messages.clear();
-        Kinds.clear();
-        Dialogs = 0;
-        Set_Message_Hook([this](MsgKind kind, const QString& text) {
-            Messages << text;
-            Kinds << kind;
-            return Answer;
-        });
-        Set_File_Dialog_Hook([this](const QString&, const QString&) {
-            ++Dialogs;
-            return Picked;
-        });
-    }
-    void cleanup()
-    {
-        Set_Message_Hook(nullptr);
-        Set_File_Dialog_Hook(nullptr);
-    }
+    void init() { F = std::make_unique<TGui_Fixture>(QTest::currentTestFunction()); }
+    void cleanup() { F.reset(); }
 
     void windowShape()
     {
         auto w = Open();
         QCOMPARE(w->windowTitle(), QString("PROFINET Devices Catalog"));
         QCOMPARE(w->size(), QSize(800, 500));
-        QVERIFY(w->findChild<QTreeWidget*>("TW_Catalog"));
+        QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(!w->findChild<QLineEdit*>("E_Search")->placeholderText().trimmed().isEmpty());
         QCOMPARE(w->findChild<QWidget*>("P_Title")->height(), 69);
         QCOMPARE(w->findChild<QWidget*>("P_Button")->height(), 40);
         QCOMPARE(w->findChild<QLabel*>("L_SW_Code")->text(), QString("SWK5R21"));
         QCOMPARE(w->findChild<QLabel*>("L_SW_Desc")->text(), QString("PROFINET Devices Catalog"));
-        auto* tree = w->findChild<QTreeWidget*>("TW_Catalog");
+        auto* tree = w->findChild<QTreeView*>("TW_Catalog");
+        QVERIFY(tree);
         QCOMPARE(tree->indentation(), 19);
         QVERIFY(!tree->rootIsDecorated());
         QCOMPARE(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -170,9 +140,9 @@ private slots:
     void treeGroupsAccessPointsAndClickSelects()
     {
         Write(Catalog_Folder() / "GSDML-grouped.xml", catalog_fixture::Xml(Grouped_Device()));
-        quildor::Load_Catalog_Folder(*Catalog, Catalog_Folder());
+        Load();
         auto w = Open();
-        auto* tree = w->findChild<QTreeWidget*>("TW_Catalog");
+        auto* tree = w->findChild<QTreeView*>("TW_Catalog");
         QCOMPARE(Tree_Text(tree), QString("I/O\n"
                                           "  Maker\n"
                                           "    Remote IO\n"
@@ -184,90 +154,180 @@ private slots:
                                           "      C_Nowhere\n"
                                           "        Odd Station (GSDML-grouped.xml) *\n"));
 
-        auto click = [&](const QString& text) {
-            QTreeWidgetItem* item = Find_Item(tree, text);
-            QVERIFY(item);
-            for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-                p->setExpanded(true);
-            const QRect r = tree->visualItemRect(item);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
-            QCOMPARE(tree->currentItem(), item);
-        };
-        click("Fast Station (GSDML-grouped.xml)");
-        QVERIFY(w->Selected_GSDML);
-        QCOMPARE(w->Selected_GSDML->FGSDML_FileName, std::string("GSDML-grouped.xml"));
-        QCOMPARE(w->Selected_Device_ID, std::string("T_Sub"));
-        QCOMPARE(w->Selected_Device, std::string("Fast Station"));
-        QCOMPARE(w->Selected_CategoryRef, std::string("Heads"));
+        Click(tree, Find_Index(tree, "Fast Station (GSDML-grouped.xml)"));
+        auto chosen = w->Selection();
+        QVERIFY(chosen);
+        QCOMPARE(chosen->GSDML().FGSDML_FileName, std::string("GSDML-grouped.xml"));
+        QCOMPARE(chosen->Module_Name_ID, std::string("T_Sub"));
+        QCOMPARE(chosen->Module_Name, std::string("Fast Station"));
+        QCOMPARE(chosen->Category_Ref, std::string("Heads"));
+        QCOMPARE(w->findChild<QLabel*>("L_Det_Order_Number")->text(), QString("SB-300"));
 
-        click("Maker"); // a group clears the selection
-        QVERIFY(!w->Selected_GSDML);
-        QVERIFY(w->Selected_Device.empty());
-        QVERIFY(w->Selected_Device_ID.empty());
-        QVERIFY(w->Selected_CategoryRef.empty());
+        Click(tree, Find_Index(tree, "Maker")); // a group is no choice
+        QVERIFY(!w->Selection());
+        QVERIFY(w->findChild<QLabel*>("L_Det_Name")->text().isEmpty());
 
-        click("Odd Station (GSDML-grouped.xml)");
-        QCOMPARE(w->Selected_CategoryRef, std::string("C_Nowhere"));
+        Click(tree, Find_Index(tree, "Odd Station (GSDML-grouped.xml)"));
+        QCOMPARE(w->Selection()->Category_Ref, std::string("C_Nowhere"));
         QTest::mouseClick(w->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
         QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(w->Selected_Device_ID, std::string("T_Odd"));
+        QCOMPARE(w->Selection()->Module_Name_ID, std::string("T_Odd"));
     }
 
-    void searchFieldFiltersLeaves()
+    // The search finds an entry by what the tree shows and by its order
+    // number, letter case and blanks ignored, and says when nothing matches.
+    void searchFindsWhatTheTreeShows()
     {
         Write(Catalog_Folder() / "GSDML-grouped.xml", catalog_fixture::Xml(Grouped_Device()));
-        Document other;
-        other.Main_Family = "Gateway";
-        other.Access_Points = {{"T_GW", "", "", "GW-9"}};
-        other.Texts = {{"T_GW", "Link Gateway"}};
-        Write(Catalog_Folder() / "GSDML-gateway.xml", catalog_fixture::Xml(other));
-        quildor::Load_Catalog_Folder(*Catalog, Catalog_Folder());
+        Write(Catalog_Folder() / "GSDML-V2.2-Maker-Switch-20100120.xml",
+              catalog_fixture::Xml(Switch_Device()));
+        Load();
         auto w = Open();
-        auto* tree = w->findChild<QTreeWidget*>("TW_Catalog");
+        auto* tree = w->findChild<QTreeView*>("TW_Catalog");
         auto* search = w->findChild<QLineEdit*>("E_Search");
+        auto* noMatch = w->findChild<QLabel*>("L_No_Match");
         const QString full = Tree_Text(tree);
+        QVERIFY(!noMatch->isVisible());
 
-        QTest::keyClicks(search, "sb-3"); // order number, any letter case
+        const QString switchOnly("Network Components (open)\n"
+                                 "  Maker AG (open)\n"
+                                 "    ET 200S (open)\n"
+                                 "      Interface modules (open)\n"
+                                 "        IM151-3 PN (GSDML-V2.2-Maker-Switch-20100120.xml) * (open)\n");
+        for (const char* typed : {"ET 200S", "et200s", "IM 151-3 pn", "interface MODULES", "6gk5208"}) {
+            search->setText(typed);
+            QCOMPARE(Tree_Text(tree), switchOnly);
+            QVERIFY(!noMatch->isVisible());
+        }
+        QTest::keyClicks(search, "x"); // "6gk5208x": nothing
+        QCOMPARE(Tree_Text(tree), QString());
+        QVERIFY(noMatch->isVisible());
+        QCOMPARE(noMatch->text(), QString("No device matches the search"));
+
+        search->setText("sb-3"); // order number
         QCOMPARE(Tree_Text(tree), QString("I/O (open)\n"
                                           "  Maker (open)\n"
                                           "    Remote IO (open)\n"
                                           "      Heads (open)\n"
                                           "        Fast (open)\n"
-                                          "          Fast Station (GSDML-grouped.xml) *\n"));
-        search->setText("gateway.xml"); // file name
-        QCOMPARE(Tree_Text(tree), QString("Gateway (open)\n"
-                                          "  Maker (open)\n"
-                                          "    Family (open)\n"
-                                          "      Link Gateway (GSDML-gateway.xml) *\n"));
+                                          "          Fast Station (GSDML-grouped.xml) * (open)\n"));
+        // Down goes from the field to the first match.
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(tree));
+        QCOMPARE(w->Selection()->Module_Name_ID, std::string("T_Sub"));
+
         search->setText("head");
-        QVERIFY(Tree_Text(tree).contains("Plain Head"));
-        QVERIFY(Tree_Text(tree).contains("Head Station"));
-        QVERIFY(!Tree_Text(tree).contains("Fast Station"));
-        tree->setCurrentItem(Find_Item(tree, "Plain Head (GSDML-grouped.xml)"));
-        QCOMPARE(w->Selected_Device_ID, std::string("T_Plain"));
-        search->setText("no such device"); // hides the chosen device: no choice left
-        QCOMPARE(Tree_Text(tree), QString());
-        QVERIFY(!w->Selected_GSDML);
+        tree->setCurrentIndex(Find_Index(tree, "Plain Head (GSDML-grouped.xml)"));
+        QCOMPARE(w->Selection()->Module_Name_ID, std::string("T_Plain"));
+        search->setText("head station"); // hides the chosen device: no choice left
+        QVERIFY(!w->Selection());
         search->clear(); // back to the full tree, collapsed
         QCOMPARE(Tree_Text(tree), full);
+        QVERIFY(!noMatch->isVisible());
 
-        // Enter in the field or on a leaf presses no button: no file dialog,
-        // the window stays open.
+        // Enter in the field presses no button: no file dialog, still open.
         search->setFocus();
         QTest::keyClicks(search, "plain");
         QTest::keyClick(search, Qt::Key_Return);
-        tree->setCurrentItem(Find_Item(tree, "Plain Head (GSDML-grouped.xml)"));
-        QTest::keyClick(tree, Qt::Key_Return);
-        QCOMPARE(Dialogs, 0);
+        QCOMPARE(F->Dialogs, 0);
         QVERIFY(w->isVisible());
         QCOMPARE(w->result(), 0);
-        search->clear();
 
-        search->setText("head"); // the next opening starts from the whole tree
-        w->hide();
+        w->hide(); // the next opening starts from the whole tree
         w->show();
         QVERIFY(search->text().isEmpty());
         QCOMPARE(Tree_Text(tree), full);
+    }
+
+    // A double-click or Enter on a device closes the window with it chosen;
+    // on a group they open the group and choose nothing.
+    void doubleClickOrEnterAddsTheDevice()
+    {
+        Write(Catalog_Folder() / "GSDML-grouped.xml", catalog_fixture::Xml(Grouped_Device()));
+        Load();
+        auto w = Open();
+        auto* tree = w->findChild<QTreeView*>("TW_Catalog");
+
+        Click(tree, Find_Index(tree, "Maker"), true);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->result(), 0);
+
+        Click(tree, Find_Index(tree, "Head Station (GSDML-grouped.xml)"), true);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(w->Selection()->Module_Name_ID, std::string("T_Head"));
+
+        // Through Choose, as the network window calls it: Enter on a leaf.
+        std::optional<quildor::TCat_Device> chosen;
+        QTimer::singleShot(0, w.get(), [&] {
+            auto* t = w->findChild<QTreeView*>("TW_Catalog");
+            const QModelIndex leaf = Find_Index(t, "Plain Head (GSDML-grouped.xml)");
+            t->setFocus();
+            t->setCurrentIndex(leaf);
+            QTest::keyClick(t, Qt::Key_Return);
+        });
+        chosen = w->Choose();
+        QVERIFY(chosen);
+        QCOMPARE(chosen->Module_Name_ID, std::string("T_Plain"));
+
+        QTimer::singleShot(0, w.get(), [&] { w->reject(); }); // Cancel: nothing
+        QVERIFY(!w->Choose());
+    }
+
+    // Categories show the words of their CategoryItem; the pane shows the
+    // chosen entry.
+    void detailsPaneShowsTheEntry()
+    {
+        Write(Catalog_Folder() / "GSDML-V2.2-Maker-Switch-20100120.xml",
+              catalog_fixture::Xml(Switch_Device()));
+        Load();
+        auto w = Open();
+        auto* tree = w->findChild<QTreeView*>("TW_Catalog");
+        QVERIFY(Find_Index(tree, "Interface modules").isValid());
+        QVERIFY(!Find_Index(tree, "ID_SWITCH8").isValid());
+        Click(tree, Find_Index(tree, "IM151-3 PN (GSDML-V2.2-Maker-Switch-20100120.xml)"));
+        const std::pair<const char*, const char*> rows[] = {
+            {"L_Det_Vendor", "Maker AG"},
+            {"L_Det_Family", "ET 200S"},
+            {"L_Det_Name", "IM151-3 PN"},
+            {"L_Det_Order_Number", "6GK5 208-0BA00-2AA3"},
+            {"L_Det_Description", "Head of a station"},
+            {"L_Det_File", "GSDML-V2.2-Maker-Switch-20100120.xml"},
+            {"L_Det_Date", "2010-01-20"},
+        };
+        for (const auto& [name, text] : rows) {
+            auto* label = w->findChild<QLabel*>(name);
+            QVERIFY2(label, name);
+            QCOMPARE(label->text(), QString(text));
+        }
+        QCOMPARE(w->findChild<QLabel*>("L_Det_Vendor_Caption")->text(), QString("Vendor:"));
+    }
+
+    // GSDML files dropped on the window are added as Add Device adds them.
+    void droppedFilesAreImported()
+    {
+        const fs::path elsewhere = F->Temp() / "dropped";
+        fs::create_directories(elsewhere);
+        Write(elsewhere / "GSDML-V2.2-Maker-Switch-20100120.xml", catalog_fixture::Xml(Switch_Device()));
+        Write(elsewhere / "notes.txt", "not a device");
+        auto w = Open();
+        auto* tree = w->findChild<QTreeView*>("TW_Catalog");
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString((elsewhere / "notes.txt").string())),
+                      QUrl::fromLocalFile(QString::fromStdString(
+                          (elsewhere / "GSDML-V2.2-Maker-Switch-20100120.xml").string()))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &drop);
+        QVERIFY(F->Messages.isEmpty());
+        QVERIFY(fs::exists(Catalog_Folder() / "GSDML-V2.2-Maker-Switch-20100120.xml"));
+        QVERIFY(!fs::exists(Catalog_Folder() / "notes.txt"));
+        QCOMPARE(F->Catalog->Count(), std::size_t(1));
+        QVERIFY(Find_Index(tree, "IM151-3 PN (GSDML-V2.2-Maker-Switch-20100120.xml)").isValid());
     }
 
     void problemsListNamesFilesNotLoaded()
@@ -280,19 +340,19 @@ private slots:
         // A language change reaches the hidden window while the loader may
         // still be filling the catalog: Set_Lang must not read it then.
         {
-            TFPROFINETCatalog hidden(*Ctx);
-            Catalog->Problem_List.push_back({"GSDML-late.xml", quildor::TCat_Problem_Kind::Error, {}});
+            TFPROFINETCatalog hidden(*F->Ctx);
+            F->Catalog->Problem_List.push_back({"GSDML-late.xml", quildor::TCat_Problem_Kind::Error, {}});
             hidden.Set_Lang();
             QCOMPARE(hidden.findChild<QListWidget*>("LB_Problems")->count(), 0);
             hidden.show(); // the load is over once the window can show
             QCOMPARE(hidden.findChild<QListWidget*>("LB_Problems")->count(), 1);
-            Catalog->Problem_List.clear();
+            F->Catalog->Problem_List.clear();
         }
 
         Write(Catalog_Folder() / "GSDML-good.xml", catalog_fixture::Xml(Document{}));
         Write(Catalog_Folder() / "GSDML-broken.xml", "<ISO15745Profile>");
         Write(Catalog_Folder() / "GSDML-other.xml", "<Other/>");
-        quildor::Load_Catalog_Folder(*Catalog, Catalog_Folder());
+        Load();
         auto w = Open();
         auto* list = w->findChild<QListWidget*>("LB_Problems");
         QVERIFY(list->isVisible());
@@ -310,7 +370,7 @@ private slots:
         // The broken file replaced through Add Device is loaded: no longer
         // named as not loaded, but as loaded in part, since its access
         // point's virtual submodules stop at a failing item.
-        const fs::path elsewhere = fs::path(Dir.path().toStdString()) / "mended";
+        const fs::path elsewhere = F->Temp() / "mended";
         fs::create_directories(elsewhere);
         Document mended;
         mended.Product_Family = "Mended";
@@ -318,10 +378,10 @@ private slots:
         xml.insert(xml.find("</DeviceAccessPointItem>"),
                    "<VirtualSubmoduleList><VirtualSubmoduleItem ID=\"V1\"/></VirtualSubmoduleList>");
         Write(elsewhere / "GSDML-broken.xml", xml);
-        Picked = QString::fromStdString((elsewhere / "GSDML-broken.xml").string());
-        Answer = QMessageBox::Yes;
+        F->Picked = QString::fromStdString((elsewhere / "GSDML-broken.xml").string());
+        F->Answer = QMessageBox::Yes;
         QTest::mouseClick(w->findChild<QPushButton*>("Btn_AddDevice"), Qt::LeftButton);
-        QCOMPARE(Catalog->Count(), std::size_t(2));
+        QCOMPARE(F->Catalog->Count(), std::size_t(2));
         QCOMPARE(list->count(), 2);
         QVERIFY2(list->item(0)->text().startsWith("GSDML-other.xml: "), qPrintable(list->item(0)->text()));
         QVERIFY2(list->item(1)->text().startsWith("GSDML-broken.xml: loaded, but a list stopped at a failing "
@@ -338,9 +398,9 @@ private slots:
         Document original;
         original.Texts = {{"T_DAP", "Original"}};
         Write(Catalog_Folder() / "GSDML-dev.xml", catalog_fixture::Xml(original));
-        quildor::Load_Catalog_Folder(*Catalog, Catalog_Folder());
+        Load();
 
-        const fs::path elsewhere = fs::path(Dir.path().toStdString()) / "incoming";
+        const fs::path elsewhere = F->Temp() / "incoming";
         fs::create_directories(elsewhere);
         Document changed = original;
         changed.Texts = {{"T_DAP", "Changed"}};
@@ -352,54 +412,54 @@ private slots:
         Write(elsewhere / "GSDML-bad.xml", "<Other/>");
 
         auto w = Open();
-        auto* tree = w->findChild<QTreeWidget*>("TW_Catalog");
+        auto* tree = w->findChild<QTreeView*>("TW_Catalog");
         auto* add = w->findChild<QPushButton*>("Btn_AddDevice");
         const QString before = Tree_Text(tree);
 
         // Same name, answered No: nothing changes, on disk or in the tree.
-        Picked = QString::fromStdString((elsewhere / "GSDML-dev.xml").string());
-        Answer = QMessageBox::No;
+        F->Picked = QString::fromStdString((elsewhere / "GSDML-dev.xml").string());
+        F->Answer = QMessageBox::No;
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(Messages, QList<QString>{"File already present in Catalog. Do you wanto to overwrite?"});
-        QCOMPARE(Kinds, QList<MsgKind>{MsgKind::Error_Question});
+        QCOMPARE(F->Messages, QList<QString>{"File already present in Catalog. Do you wanto to overwrite?"});
+        QCOMPARE(F->Kinds, QList<MsgKind>{MsgKind::Error_Question});
         QVERIFY(quildor::Read_File(Catalog_Folder() / "GSDML-dev.xml")->find("Original") !=
                 std::string::npos);
         QCOMPARE(Tree_Text(tree), before);
 
         // Yes: the file is overwritten; same keys, so the old entry stays.
-        Messages.clear();
-        Answer = QMessageBox::Yes;
+        F->Messages.clear();
+        F->Answer = QMessageBox::Yes;
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(F->Messages.size(), 1);
         QVERIFY(quildor::Read_File(Catalog_Folder() / "GSDML-dev.xml")->find("Changed") != std::string::npos);
         QCOMPARE(Tree_Text(tree), before);
-        QCOMPARE(Catalog->Count(), std::size_t(1));
+        QCOMPARE(F->Catalog->Count(), std::size_t(1));
 
         // A new file: copied without a question and filed.
-        Messages.clear();
-        Picked = QString::fromStdString((elsewhere / "GSDML-new.xml").string());
+        F->Messages.clear();
+        F->Picked = QString::fromStdString((elsewhere / "GSDML-new.xml").string());
         QTest::mouseClick(add, Qt::LeftButton);
-        QVERIFY(Messages.isEmpty());
+        QVERIFY(F->Messages.isEmpty());
         QVERIFY(fs::exists(Catalog_Folder() / "GSDML-new.xml"));
         QVERIFY(Tree_Text(tree).contains("Fresh Device (GSDML-new.xml)"));
-        QCOMPARE(Catalog->Count(), std::size_t(2));
+        QCOMPARE(F->Catalog->Count(), std::size_t(2));
 
         // A file the decoder refuses: no message, nothing copied.
-        Picked = QString::fromStdString((elsewhere / "GSDML-bad.xml").string());
+        F->Picked = QString::fromStdString((elsewhere / "GSDML-bad.xml").string());
         QTest::mouseClick(add, Qt::LeftButton);
-        QVERIFY(Messages.isEmpty());
+        QVERIFY(F->Messages.isEmpty());
         QVERIFY(!fs::exists(Catalog_Folder() / "GSDML-bad.xml"));
 
         // Cancelled dialog: nothing.
-        Picked.clear();
+        F->Picked.clear();
         QTest::mouseClick(add, Qt::LeftButton);
-        QVERIFY(Messages.isEmpty());
-        QCOMPARE(Catalog->Count(), std::size_t(2));
+        QVERIFY(F->Messages.isEmpty());
+        QCOMPARE(F->Catalog->Count(), std::size_t(2));
     }
 
     void addDeviceReportsFilesItCannotTake()
     {
-        const fs::path elsewhere = fs::path(Dir.path().toStdString()) / "incoming-bad";
+        const fs::path elsewhere = F->Temp() / "incoming-bad";
         fs::create_directories(elsewhere);
         Write(elsewhere / "GSDML-broken.xml", "<ISO15745Profile><ProfileHeader>");
         Write(elsewhere / "GSDML-dev.xml", catalog_fixture::Xml(Document{}));
@@ -411,19 +471,19 @@ private slots:
 
         auto w = Open();
         auto* add = w->findChild<QPushButton*>("Btn_AddDevice");
-        Picked = QString::fromStdString((elsewhere / "GSDML-broken.xml").string());
+        F->Picked = QString::fromStdString((elsewhere / "GSDML-broken.xml").string());
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(Messages.size(), 1); // the parser's complaint in the error box
+        QCOMPARE(F->Messages.size(), 1); // the parser's complaint in the error box
         QVERIFY(!fs::exists(Catalog_Folder() / "GSDML-broken.xml"));
 
         // The copy over a read-only file fails: reported, and the old
         // content is not filed in place of the chosen file.
-        Messages.clear();
-        Answer = QMessageBox::Yes;
-        Picked = QString::fromStdString((elsewhere / "GSDML-dev.xml").string());
+        F->Messages.clear();
+        F->Answer = QMessageBox::Yes;
+        F->Picked = QString::fromStdString((elsewhere / "GSDML-dev.xml").string());
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(Messages.size(), 2); // the overwrite question, then the error
-        QCOMPARE(Catalog->Count(), std::size_t(0));
+        QCOMPARE(F->Messages.size(), 2); // the overwrite question, then the error
+        QCOMPARE(F->Catalog->Count(), std::size_t(0));
         fs::permissions(Catalog_Folder() / "GSDML-dev.xml", fs::perms::owner_write, fs::perm_options::add);
     }
 };

@@ -2,8 +2,10 @@
 // workspace in a temporary folder.
 
 #include "AppContext.h"
+#include "AppStart.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
+#include "ProgramStarter.h"
 #include "TFAbout.h"
 #include "TFBoot.h"
 #include "TFCompile_Diagnostics.h"
@@ -17,8 +19,10 @@
 #include "common/UComon.h"
 #include "lang/ULanguage.h"
 #include "shell/AppState.h"
+#include "shell/Workspace_Lock.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -335,7 +339,7 @@ private slots:
         c.State.Language_Name = "Testish";
         QVERIFY(quildor::Load_Language(c.Lang_Table, c.State.Folder_Language, c.State.Language_Name));
         c.Main->Change_Language();
-        QCOMPARE(c.Get<QPushButton>("Btn_New")->text(), QStringLiteral("Neu"));
+        QCOMPARE(c.Get<QPushButton>("Btn_New")->text(), QStringLiteral("&Neu")); // Alt+N
         QCOMPARE(c.Text("L_Step_3"), QStringLiteral("Schritt 3"));
         QCOMPARE(c.Get<QPushButton>("Btn_Open")->text(), englishOpen);
         QCOMPARE(c.Text("L_Name_Conf"), QStringLiteral("Offen : "));
@@ -355,13 +359,14 @@ private slots:
         QTimer::singleShot(50, c.Main.get(), [&] { served = true; });
         QElapsedTimer t;
         t.start();
-        QVERIFY(c.Main->Start_Program(script, "hello", false));
+        TProgram_Starter starter(c.Ctx, c.Main.get());
+        QVERIFY(starter.Start(script, "hello", c.Main.get()));
         QVERIFY(served);
         QVERIFY(t.elapsed() >= 300);
         QVERIFY(t.elapsed() < 10000);
         QCOMPARE(QString::fromStdString(quildor::Read_File(out.toStdString()).value_or("")), "hello\n");
         QVERIFY(Messages.empty());
-        QVERIFY(c.Main->findChildren<QProcess*>().isEmpty());
+        QVERIFY(starter.findChildren<QProcess*>().isEmpty());
     }
 
     void startProgramStopsWaitingAtTheLimit()
@@ -370,14 +375,15 @@ private slots:
         const QString script = Tmp->filePath("slow.sh");
         // exec: killing the shell must end the sleep, which holds our output.
         Write_Script(script, "#!/bin/sh\nexec sleep 20\n");
-        c.Main->Start_Program_Limit_Ms = 300;
+        TProgram_Starter starter(c.Ctx, c.Main.get());
+        starter.Limit_Ms = 300;
         QElapsedTimer t;
         t.start();
-        QVERIFY(c.Main->Start_Program(script, QString(), false));
+        QVERIFY(starter.Start(script, QString(), c.Main.get()));
         QVERIFY(t.elapsed() >= 300);
         QVERIFY(t.elapsed() < 5000);
         // The program keeps running after the wait.
-        const auto running = c.Main->findChildren<QProcess*>();
+        const auto running = starter.findChildren<QProcess*>();
         QCOMPARE(running.size(), 1);
         QCOMPARE(running[0]->state(), QProcess::Running);
         running[0]->kill();
@@ -388,11 +394,89 @@ private slots:
     {
         Configurator c(Tmp->path());
         const QString missing = Tmp->filePath("Ethernet_Update.exe");
-        QVERIFY(!c.Main->Start_Program(missing, QString(), false));
+        TProgram_Starter starter(c.Ctx, c.Main.get());
+        QVERIFY(!starter.Start(missing, QString(), c.Main.get()));
         QCOMPARE(Messages.size(), size_t(1));
         QCOMPARE(Messages[0].kind, MsgKind::Error);
         QCOMPARE(Messages[0].text, c.Lang(28) + missing);
         QVERIFY(Messages[0].text.startsWith(QStringLiteral("Unable to start the program: ")));
+    }
+
+    // Enter presses the focused button; Alt and a step's letter press that
+    // step's button. Both reach Step 2, which without a project says text 18.
+    void keyboardPressesStepButtons()
+    {
+        Configurator c(Tmp->path());
+        c.Main->show();
+        QApplication::setActiveWindow(c.Main.get());
+        QVERIFY(QTest::qWaitForWindowActive(c.Main.get()));
+        auto* step2 = c.Get<QPushButton>("Btn_Prm_Gen");
+        QCOMPARE(step2->text(), QStringLiteral("&Set Communication"));
+        QCOMPARE(step2->accessibleName(), QStringLiteral("Set Communication"));
+        step2->setFocus();
+        QTest::keyClick(step2, Qt::Key_Return);
+        QCOMPARE(Messages.size(), size_t(1));
+        QCOMPARE(Messages[0].text, c.Lang(18));
+
+        Messages.clear();
+        c.Get<QPushButton>("Btn_New")->setFocus();
+        QTest::keyClick(c.Main.get(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(Messages.size(), size_t(1)); // a mnemonic clicks after a short flash
+        QCOMPARE(Messages[0].text, c.Lang(18));
+
+        // Every step button has a letter of its own.
+        QSet<QKeySequence> keys;
+        for (const char* step :
+             {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_PROFINET_Master_Access", "Btn_CreateBin"})
+            keys << QKeySequence::mnemonic(c.Get<QPushButton>(step)->text());
+        QCOMPARE(keys.size(), 5);
+        QVERIFY(!keys.contains(QKeySequence()));
+    }
+
+    // A second copy on a workspace that a running copy holds is told so and
+    // must stop; once the first lets go, the workspace can be taken.
+    void secondInstanceOnLockedWorkspaceRefuses()
+    {
+        Configurator c(Tmp->path());
+        quildor::TWorkspace_Lock first;
+        QCOMPARE(first.Acquire(c.State.Folder_Workspace), quildor::TWorkspace_Lock::TResult::Taken);
+
+        quildor::TWorkspace_Lock second;
+        QVERIFY(!Claim_Workspace(c.Ctx, second, c.Main.get()));
+        QVERIFY(!second.Held_By_Us());
+        QCOMPARE(Messages.size(), size_t(1));
+        QCOMPARE(Messages[0].kind, MsgKind::Error);
+        QVERIFY(Messages[0].text.startsWith(c.Lang(85)));
+        QVERIFY(Messages[0].text.contains(QString::number(QCoreApplication::applicationPid())));
+
+        first.Release();
+        Messages.clear();
+        QVERIFY(Claim_Workspace(c.Ctx, second, c.Main.get()));
+        QVERIFY(second.Held_By_Us());
+        QVERIFY(Messages.empty());
+    }
+
+    // Qt's own buttons speak the chosen language (Debian's Qt translations).
+    void qtTextsFollowTheLanguage()
+    {
+        Configurator c(Tmp->path());
+        TQt_Translations qt(c.Ctx);
+        auto cancelText = [] {
+            QDialogButtonBox box(QDialogButtonBox::Cancel);
+            return box.button(QDialogButtonBox::Cancel)->text().remove('&');
+        };
+        QCOMPARE(cancelText(), QStringLiteral("Cancel"));
+        c.Lang_Table[86] = "it";
+        c.Main->Change_Language();
+        if (cancelText() == QStringLiteral("Cancel"))
+            QSKIP("Qt's translations (qt6-translations-l10n) are not installed");
+        QCOMPARE(cancelText(), QStringLiteral("Annulla"));
+        c.Lang_Table[86] = "de";
+        c.Main->Change_Language();
+        QCOMPARE(cancelText(), QStringLiteral("Abbrechen"));
+        c.Lang_Table[86] = "en";
+        c.Main->Change_Language();
+        QCOMPARE(cancelText(), QStringLiteral("Cancel"));
     }
 
     void updateDeviceStopsOnACompileError()

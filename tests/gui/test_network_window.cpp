@@ -5,6 +5,7 @@
 // compiling the same as the command-line compiler does.
 
 #include "AppContext.h"
+#include "Gui_Fixture.h"
 #include "MessageBoxes.h"
 #include "TFPROFINETCatalog.h"
 #include "TFPROFINET_Network_Access.h"
@@ -30,7 +31,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <filesystem>
@@ -46,20 +47,6 @@ const char* const kBig = "gsdml-v2.1-siemens-et200s-20070629.xml";
 fs::path Corpus()
 {
     return fs::path(QUILDOR_SHARED_DIR) / "testdata" / "gsdml";
-}
-
-QList<QTreeWidgetItem*> Device_Leaves(QTreeWidget* tree)
-{
-    QList<QTreeWidgetItem*> out;
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* i) {
-        if (i->data(0, Qt::UserRole).toInt() == 1)
-            out << i;
-        for (int k = 0; k < i->childCount(); ++k)
-            walk(i->child(k));
-    };
-    for (int k = 0; k < tree->topLevelItemCount(); ++k)
-        walk(tree->topLevelItem(k));
-    return out;
 }
 
 } // namespace
@@ -103,10 +90,10 @@ class TestNetworkWindow : public QObject {
     {
         QTimer::singleShot(0, CatalogWindow.get(), [this] {
             ++Catalog_Openings;
-            auto* tree = CatalogWindow->findChild<QTreeWidget*>("TW_Catalog");
+            auto* tree = CatalogWindow->findChild<QTreeView*>("TW_Catalog");
             const auto leaves = Device_Leaves(tree);
             QVERIFY(Pick < leaves.size());
-            tree->setCurrentItem(leaves[Pick]);
+            tree->setCurrentIndex(leaves[Pick]);
             QTest::mouseClick(CatalogWindow->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
         });
         Click("Btn_Add_Catalog");
@@ -466,7 +453,7 @@ private slots:
             QSKIP("corpus not present");
         Load_Catalog({Corpus() / kBig, Corpus() / "GSDML-V2.4-RT-Labs-P-Net-Sample-App-20220324.xml"});
         W->show();
-        auto* tree = CatalogWindow->findChild<QTreeWidget*>("TW_Catalog");
+        auto* tree = CatalogWindow->findChild<QTreeView*>("TW_Catalog");
         CatalogWindow->Show_Catalog();
         const int leaves = static_cast<int>(Device_Leaves(tree).size());
         QVERIFY(leaves >= 2);

@@ -282,11 +282,11 @@ private slots:
         {
             Configurator app(folder);
             auto* btnNew = app.Main->findChild<QPushButton*>("Btn_New");
-            QCOMPARE(btnNew->text(), QStringLiteral("New Configuration"));
+            QCOMPARE(btnNew->text(), QStringLiteral("&New Configuration"));
             app.With_Options([&](TFSoftOptions* d) {
                 QTest::mouseClick(d->findChild<QLabel*>("L_L1"), Qt::LeftButton);
                 // The main window and this dialog changed at once.
-                QCOMPARE(btnNew->text(), QStringLiteral("Nuova configurazione"));
+                QCOMPARE(btnNew->text(), QStringLiteral("&Nuova configurazione"));
                 QCOMPARE(d->findChild<QPushButton*>("Btn_OK")->text(), QStringLiteral("Conferma"));
                 d->findChild<QPushButton*>("Btn_OK")->click();
             });
@@ -295,7 +295,7 @@ private slots:
         Configurator again(folder);
         QCOMPARE(again.State.Language_Name, std::string("Italiano"));
         QCOMPARE(again.Main->findChild<QPushButton*>("Btn_New")->text(),
-                 QStringLiteral("Nuova configurazione"));
+                 QStringLiteral("&Nuova configurazione"));
     }
 
 private:

@@ -88,7 +88,7 @@ private slots:
         for (int i = 0; i < quildor::Lang_Table_Size; ++i)
             p.Lang[i] = "~" + p.Lang[i];
         p.Main->Change_Language();
-        QVERIFY(p.Main->findChild<QPushButton*>("Btn_New")->text().startsWith("~"));
+        QVERIFY(p.Main->findChild<QPushButton*>("Btn_New")->text().remove('&').startsWith("~"));
         for (TWindow_Base* w : p.Dialogs())
             if (w != p.Ctx.Windows.About) // its texts are fixed, none from the table
                 QVERIFY2(w->windowTitle().startsWith("~"),

@@ -46,6 +46,19 @@ inline std::string Text_Lookup(const TGSDML& d, std::string_view id)
     return std::string(d.GetString_ExternalTextList(id));
 }
 
+// The words of a category reference: the text of the `CategoryItem` whose ID
+// it names, or the reference through the text lookup when the document lists
+// no such item (older files name the text directly).
+inline std::string Category_Text(const TGSDML& d, std::string_view ref)
+{
+    const auto& process = Ref(Ref(d.ProfileBody).ApplicationProcess);
+    if (process.CategoryList)
+        for (const auto& item : Ref(process.CategoryList).CategoryList.Items)
+            if (Ref(item).FID == ref && !Ref(item).FTextId.empty())
+                return Text_Lookup(d, Ref(item).FTextId);
+    return Text_Lookup(d, ref);
+}
+
 // Calls f(const TModuleInfo&) for every access point in document order.
 template <class F> void For_Each_Access_Point(const TGSDML& d, F&& f)
 {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The device catalog: every decoded GSDML document of the catalog folder,
-// filed by main family, vendor and product family, plus the display lists
-// the catalog window rebuilds on every show.
+// filed by main family, vendor and product family. What a window shows of it
+// comes from the catalog walk (Catalog_Walk.h); the catalog keeps no handle
+// of any window.
 
 #include <memory>
 #include <string>
@@ -12,33 +13,6 @@
 namespace quildor {
 
 class TGSDML;
-
-// An entry of the window's tree view. The view owns its entries; the core
-// only keeps the handle to find the device behind a clicked leaf.
-using TTree_Node = void*;
-
-// One device access point shown as a leaf.
-struct TCat_Node {
-    std::string FModuleNameID;    // text ID of the access point's name
-    std::string FModuleName;      // that name through the document's text lookup
-    std::string FCategoryRef;     // the category reference through the text lookup
-    std::string FSubCategory1Ref; // left empty, as the network window expects
-    std::string FOrderNumber;     // for the search field
-    TTree_Node Node = nullptr;
-};
-
-struct TCat_SubCategory1Ref {
-    std::string FSubCategory1Ref;
-    std::vector<std::unique_ptr<TCat_Node>> List_Node_Device;
-    TTree_Node Node = nullptr;
-};
-
-struct TCat_CategoryRef {
-    std::string FCategoryRef;
-    std::vector<std::unique_ptr<TCat_SubCategory1Ref>> SubCategory1RefList;
-    std::vector<std::unique_ptr<TCat_Node>> List_Node_Device;
-    TTree_Node Node = nullptr;
-};
 
 // One filed document.
 class TCat_GSDML {
@@ -50,12 +24,8 @@ public:
 
     // The document's file name (without folder).
     std::string_view File_Name() const;
-    // Discards the display lists.
-    void Clear_Display();
 
     std::unique_ptr<TGSDML> GSDML;
-    std::vector<std::unique_ptr<TCat_Node>> List_Node_Device; // access points without category
-    std::vector<std::unique_ptr<TCat_CategoryRef>> CategoryRefList;
 };
 
 class TCat_ProductFamily {
@@ -66,7 +36,6 @@ public:
 
     std::string FProductFamily;
     std::vector<std::unique_ptr<TCat_GSDML>> GSDML_List;
-    TTree_Node Node = nullptr;
 };
 
 class TCat_Vendor {
@@ -76,7 +45,6 @@ public:
 
     std::string FVendor;
     std::vector<std::unique_ptr<TCat_ProductFamily>> ProductFamily_List;
-    TTree_Node Node = nullptr;
 };
 
 class TCat_MainFamily {
@@ -86,7 +54,6 @@ public:
 
     std::string FMainFamily;
     std::vector<std::unique_ptr<TCat_Vendor>> Vendor_List;
-    TTree_Node Node = nullptr;
 };
 
 // Why a file of the catalog folder is not in the catalog.
@@ -145,34 +112,5 @@ public:
     // per such list), in listing order.
     std::vector<TCat_Problem> Problem_List;
 };
-
-// The device picked in the tree.
-struct TCat_Selection {
-    TCat_GSDML* Entry = nullptr;
-    TCat_Node* Node = nullptr;
-};
-
-// Receives the entries of the tree in the order they are added, collapsed.
-// A null parent is the top level.
-class TCat_Tree_Sink {
-public:
-    virtual ~TCat_Tree_Sink() = default;
-    virtual TTree_Node Add_Group(TTree_Node parent, const std::string& text) = 0;  // image 0
-    virtual TTree_Node Add_Device(TTree_Node parent, const std::string& text) = 0; // image 1
-};
-
-// Rebuilds the display lists of every filed document and hands every tree
-// entry to `sink`: families, vendors, product families, then per file its
-// access points, grouped by category and sub-category. Nothing is sorted.
-void Build_Catalog_Tree(TPROFINET_Catalog& catalog, TCat_Tree_Sink& sink);
-
-// The device whose leaf is `node` (each file's own list, then its
-// categories, then their sub-categories); empty when `node` is no leaf.
-TCat_Selection Find_Cat_Node(const TPROFINET_Catalog& catalog, TTree_Node node);
-
-// Search field rule: true when `filter` (trimmed) is empty or is found,
-// without regard to ASCII letter case, in the device name, the file name or
-// the order number.
-bool Cat_Node_Matches(const TCat_Node& node, std::string_view file_name, std::string_view filter);
 
 } // namespace quildor

@@ -72,6 +72,20 @@ constexpr TLang_Default kDefaults[] = {
     {76, "PDF documents (*.pdf)"},
     {77, "HTML documents (*.html)"},
 
+    // The Alt+letter of each step button (New, Open, Set Communication,
+    // PROFINET Access, Update Device); a letter the caption lacks is shown
+    // after it in parentheses.
+    {80, "N"},
+    {81, "O"},
+    {82, "S"},
+    {83, "P"},
+    {84, "U"},
+    // A second start on a workspace that another running copy holds.
+    {85, "Another copy of the configurator is already working on this workspace. Close that copy first; this "
+         "one stops now."},
+    // The locale of Qt's own translations for this language ("en": none).
+    {86, "en"},
+
     // --- New Configuration dialog: 100-199 -----------------------------------
     {100, "Create New Configuration"},
     {101, "Create New Configuration"},
@@ -308,8 +322,9 @@ constexpr TLang_Default kDefaults[] = {
     {1306, "Add Device"},
     {1307, "Insert a PROFINET Device in Catalog"},
     // The catalog window's search field and its list of files it could not load.
-    {1308, "Search name, file or order number"},
-    {1309, "Shows only the devices whose name, file name or order number contains the text"},
+    {1308, "Search family, name, order number or file"},
+    {1309, "Shows only the devices whose family, vendor, category, name, order number or file name contains "
+           "the text (letter case and blanks ignored)"},
     {1310, "Files of the catalog folder not loaded:"},
     {1311, "read-only file, not loaded"},
     {1312, "not a valid GSDML file"},
@@ -319,6 +334,18 @@ constexpr TLang_Default kDefaults[] = {
     {1316, "larger than a GSDML file may be (256 MB), not loaded"},
     {1317, "loaded, but a list stopped at a failing item and the items after it are missing"},
     {1318, "Files of the catalog folder not loaded or loaded in part:"},
+    // The search that finds nothing, and the details pane's captions.
+    {1319, "No device matches the search"},
+    {1320, "Vendor:"},
+    {1321, "Family:"},
+    {1322, "Name:"},
+    {1323, "Order number:"},
+    {1324, "Software version:"},
+    {1325, "Hardware version:"},
+    {1326, "Description:"},
+    {1327, "GSDML file:"},
+    {1328, "File date:"},
+    {1329, "Details of the selected device"},
 
     // --- process image window: 1400-1449 -----------------------------------------
     {1400, "Process Image"},

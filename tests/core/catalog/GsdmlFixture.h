@@ -22,6 +22,8 @@ struct Document {
     std::string Product_Family = "Family";
     std::vector<Access_Point> Access_Points{{"T_DAP", "", "", ""}};
     std::vector<std::pair<std::string, std::string>> Texts{{"T_DAP", "Device"}};
+    // CategoryItem ID and TextId; none: no CategoryList.
+    std::vector<std::pair<std::string, std::string>> Categories;
 };
 
 inline std::string Escape(const std::string& s)
@@ -68,7 +70,14 @@ inline std::string Xml(const Document& d)
         x +=
             "</ModuleInfo><IOConfigData MaxInputLength=\"8\" MaxOutputLength=\"8\"/></DeviceAccessPointItem>";
     }
-    x += "</DeviceAccessPointList><ExternalTextList><PrimaryLanguage>";
+    x += "</DeviceAccessPointList>";
+    if (!d.Categories.empty()) {
+        x += "<CategoryList>";
+        for (const auto& [id, textId] : d.Categories)
+            x += "<CategoryItem ID=\"" + Escape(id) + "\" TextId=\"" + Escape(textId) + "\"/>";
+        x += "</CategoryList>";
+    }
+    x += "<ExternalTextList><PrimaryLanguage>";
     for (const auto& [id, value] : d.Texts)
         x += "<Text TextId=\"" + Escape(id) + "\" Value=\"" + Escape(value) + "\"/>";
     x += "</PrimaryLanguage></ExternalTextList></ApplicationProcess></ProfileBody></ISO15745Profile>\n";

@@ -1,12 +1,10 @@
+#include "catalog/Catalog_Walk.h"
 #include "catalog/UPROFINETCatalog.h"
 #include "gsdml/TGSDML.h"
 
 #include "GsdmlFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <deque>
-#include <map>
 
 using namespace quildor;
 using catalog_fixture::Access_Point;
@@ -50,64 +48,17 @@ std::string Filing(const TPROFINET_Catalog& c)
     return s;
 }
 
-// Records the tree the window would show, as indented text lines.
-class Text_Sink : public TCat_Tree_Sink {
-public:
-    TTree_Node Add_Group(TTree_Node parent, const std::string& text) override
-    {
-        return Add(parent, "+" + text);
+// The tree the window shows, as indented text lines ("+" group, "-" leaf).
+std::string Tree_Text(const TCat_Tree_Entry& parent, int depth = 0)
+{
+    std::string s;
+    for (const auto& e : parent.Children) {
+        EXPECT_EQ(&parent.Children[static_cast<std::size_t>(e->Row)], &e);
+        s += std::string(2 * depth, ' ') + (e->Device ? "-" : "+") + e->Text + "\n";
+        s += Tree_Text(*e, depth + 1);
     }
-    TTree_Node Add_Device(TTree_Node parent, const std::string& text) override
-    {
-        return Add(parent, "-" + text);
-    }
-
-    std::string Text() const
-    {
-        std::string s;
-        for (const auto& e : FEntries)
-            s += std::string(2 * e.depth, ' ') + e.text + "\n";
-        return s;
-    }
-    TTree_Node Find(const std::string& text)
-    {
-        for (auto& e : FNodes)
-            if (e.text == text)
-                return &e;
-        return nullptr;
-    }
-
-private:
-    struct Entry {
-        int depth;
-        std::string text;
-    };
-    // A real tree: an entry added later under an earlier parent must show
-    // under that parent, not at the end.
-    TTree_Node Add(TTree_Node parent, std::string text)
-    {
-        const int depth = parent ? static_cast<Entry*>(parent)->depth + 1 : 0;
-        auto& e = FNodes.emplace_back(Entry{depth, std::move(text)});
-        Children[parent].push_back(&e);
-        Rebuild();
-        return &e;
-    }
-    void Rebuild()
-    {
-        FEntries.clear();
-        Walk(nullptr);
-    }
-    void Walk(TTree_Node parent)
-    {
-        for (Entry* e : Children[parent]) {
-            FEntries.push_back(*e);
-            Walk(e);
-        }
-    }
-    std::deque<Entry> FNodes; // stable addresses
-    std::vector<Entry> FEntries;
-    std::map<TTree_Node, std::vector<Entry*>> Children;
-};
+    return s;
+}
 
 } // namespace
 
@@ -202,70 +153,141 @@ TEST(CatalogTree, AccessPointsByCategoryAndSubCategory)
     ASSERT_TRUE(catalog.Insert_in_Catalog(Decode(d, "GSDML-one.xml")));
     ASSERT_TRUE(catalog.Insert_in_Catalog(Decode(d, "GSDML-two.xml")));
 
-    Text_Sink sink;
-    Build_Catalog_Tree(catalog, sink);
+    const auto tree = Build_Catalog_Tree(catalog);
     // Categories are grouped per file: the second file has its own "Heads".
-    EXPECT_EQ(sink.Text(), "+General\n"
-                           "  +Maker\n"
-                           "    +Family\n"
-                           "      -Plain (GSDML-one.xml)\n"
-                           "      +Heads\n"
-                           "        -Head (GSDML-one.xml)\n"
-                           "        +Fast\n"
-                           "          -Sub (GSDML-one.xml)\n"
-                           "          -Sub2 (GSDML-one.xml)\n"
-                           "      +C_Unknown\n"
-                           "        -T_Odd (GSDML-one.xml)\n"
-                           "      -T_NoText (GSDML-one.xml)\n"
-                           "      -Plain (GSDML-two.xml)\n"
-                           "      +Heads\n"
-                           "        -Head (GSDML-two.xml)\n"
-                           "        +Fast\n"
-                           "          -Sub (GSDML-two.xml)\n"
-                           "          -Sub2 (GSDML-two.xml)\n"
-                           "      +C_Unknown\n"
-                           "        -T_Odd (GSDML-two.xml)\n"
-                           "      -T_NoText (GSDML-two.xml)\n");
+    EXPECT_EQ(Tree_Text(tree->Root), "+General\n"
+                                     "  +Maker\n"
+                                     "    +Family\n"
+                                     "      -Plain (GSDML-one.xml)\n"
+                                     "      +Heads\n"
+                                     "        -Head (GSDML-one.xml)\n"
+                                     "        +Fast\n"
+                                     "          -Sub (GSDML-one.xml)\n"
+                                     "          -Sub2 (GSDML-one.xml)\n"
+                                     "      +C_Unknown\n"
+                                     "        -T_Odd (GSDML-one.xml)\n"
+                                     "      -T_NoText (GSDML-one.xml)\n"
+                                     "      -Plain (GSDML-two.xml)\n"
+                                     "      +Heads\n"
+                                     "        -Head (GSDML-two.xml)\n"
+                                     "        +Fast\n"
+                                     "          -Sub (GSDML-two.xml)\n"
+                                     "          -Sub2 (GSDML-two.xml)\n"
+                                     "      +C_Unknown\n"
+                                     "        -T_Odd (GSDML-two.xml)\n"
+                                     "      -T_NoText (GSDML-two.xml)\n");
+    ASSERT_EQ(tree->Leaves.size(), 12u);
+    EXPECT_EQ(tree->Root.Children[0]->Parent, nullptr);
 
-    // The leaf leads back to its file and access point; a group to nothing.
-    const TCat_Selection sub = Find_Cat_Node(catalog, sink.Find("-Sub (GSDML-two.xml)"));
-    ASSERT_NE(sub.Node, nullptr);
+    // A leaf carries its file and access point; the parents lead back up.
+    const TCat_Tree_Entry& leaf = *tree->Leaves[8];
+    ASSERT_NE(leaf.Device, nullptr);
+    const TCat_Device& sub = *leaf.Device;
     EXPECT_EQ(sub.Entry->File_Name(), "GSDML-two.xml");
-    EXPECT_EQ(sub.Node->FModuleNameID, "T_Sub");
-    EXPECT_EQ(sub.Node->FModuleName, "Sub");
-    EXPECT_EQ(sub.Node->FCategoryRef, "Heads");
-    EXPECT_EQ(sub.Node->FSubCategory1Ref, "");
-    EXPECT_EQ(Find_Cat_Node(catalog, sink.Find("-Plain (GSDML-one.xml)")).Node->FCategoryRef, "");
-    EXPECT_EQ(Find_Cat_Node(catalog, sink.Find("+Heads")).Node, nullptr);
-    EXPECT_EQ(Find_Cat_Node(catalog, sink.Find("+Maker")).Entry, nullptr);
-    EXPECT_EQ(Find_Cat_Node(catalog, nullptr).Node, nullptr);
-
-    // Building again replaces the display lists instead of adding to them.
-    Text_Sink again;
-    Build_Catalog_Tree(catalog, again);
-    EXPECT_EQ(again.Text(), sink.Text());
-    const auto& entry = *catalog.MainFamily_list[0]->Vendor_List[0]->ProductFamily_List[0]->GSDML_List[0];
-    EXPECT_EQ(entry.List_Node_Device.size(), 2u);
-    EXPECT_EQ(entry.CategoryRefList.size(), 2u);
-    EXPECT_EQ(entry.CategoryRefList[0]->SubCategory1RefList.size(), 1u);
-    EXPECT_EQ(entry.CategoryRefList[0]->SubCategory1RefList[0]->List_Node_Device.size(), 2u);
+    EXPECT_EQ(&sub.GSDML(), sub.Entry->GSDML.get());
+    EXPECT_EQ(sub.Module_Name_ID, "T_Sub");
+    EXPECT_EQ(sub.Module_Name, "Sub");
+    EXPECT_EQ(sub.Category_Ref, "Heads");
+    EXPECT_EQ(sub.Sub_Category, "Fast");
+    EXPECT_EQ(sub.Order_Number, "ON-3");
+    EXPECT_EQ(leaf.Parent->Text, "Fast");
+    EXPECT_EQ(leaf.Parent->Parent->Parent->Text, "Family");
+    EXPECT_EQ(tree->Leaves[0]->Device->Category_Ref, "");
 }
 
-TEST(CatalogTree, SearchMatchesNameFileOrOrderNumber)
+// A category reference names a CategoryItem whose TextId gives the words
+// shown; the reference kept for the network file stays what it was.
+TEST(CatalogTree, CategoriesShowTheirItemText)
 {
-    TCat_Node node;
-    node.FModuleName = "IO-Link Master";
-    node.FOrderNumber = "6ES7 155";
+    Document d;
+    d.Access_Points = {{"T_Sw", "ID_SWITCH8", "ID_PRO", "6GK5"}};
+    d.Texts = {{"T_Sw", "Switch 8"}, {"TOK_SWITCH8", "Eight-port switch"}, {"TOK_PRO", "Rugged"}};
+    d.Categories = {{"ID_SWITCH8", "TOK_SWITCH8"}, {"ID_PRO", "TOK_PRO"}};
+    TPROFINET_Catalog catalog;
+    ASSERT_TRUE(catalog.Insert_in_Catalog(Decode(d, "GSDML-V2.2-Maker-Switch-20100120.xml")));
+    const auto tree = Build_Catalog_Tree(catalog);
+    EXPECT_EQ(Tree_Text(tree->Root), "+General\n"
+                                     "  +Maker\n"
+                                     "    +Family\n"
+                                     "      +Eight-port switch\n"
+                                     "        +Rugged\n"
+                                     "          -Switch 8 (GSDML-V2.2-Maker-Switch-20100120.xml)\n");
+    const TCat_Device& dev = *tree->Leaves.at(0)->Device;
+    EXPECT_EQ(dev.Category_Ref, "ID_SWITCH8");
+    EXPECT_EQ(dev.Category, "Eight-port switch");
+    EXPECT_EQ(dev.File_Date, "2010-01-20");
+}
+
+// The search sees what the tree shows, letter case and blanks ignored.
+TEST(CatalogTree, SearchMatchesEveryShownText)
+{
+    Document d;
+    d.Main_Family = "I/O";
+    d.Vendor = "Maker AG";
+    d.Product_Family = "ET 200S";
+    d.Access_Points = {{"T_IM", "C_Heads", "", "6ES7 151-1AA05-0AB0"}};
+    d.Texts = {{"T_IM", "IM151-1 Standard"}, {"C_Heads", "Interface modules"}};
+    TPROFINET_Catalog catalog;
+    ASSERT_TRUE(catalog.Insert_in_Catalog(Decode(d, "GSDML-Vendor-X.xml")));
+    const auto tree = Build_Catalog_Tree(catalog);
+    const TCat_Device& dev = *tree->Leaves.at(0)->Device;
     struct Case {
         const char* filter;
         bool match;
     };
     const Case cases[] = {
-        {"", true},         {"   ", true},   {"link", true},     {"MASTER", true},         {"6es7", true},
-        {"vendor-x", true}, {" 155 ", true}, {"gateway", false}, {"link master x", false},
+        {"", true},
+        {"   ", true},
+        {"ET 200S", true},
+        {"et200s", true},
+        {"e t 2 0 0 s", true},
+        {"im151-1 standard", true},
+        {"6es7151-1", true},
+        {"vendor-x.xml", true},
+        {"maker ag", true},
+        {"i/o", true},
+        {"interface", true},
+        {"gateway", false},
+        {"standard (gsdml", true}, // the leaf's whole text
+        {"x.xml6es7", false},      // no two texts run together
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Cat_Node_Matches(node, "GSDML-Vendor-X.xml", c.filter), c.match) << c.filter;
+        EXPECT_EQ(Cat_Device_Matches(dev, c.filter), c.match) << c.filter;
+}
+
+TEST(CatalogTree, SearchFoldsLettersAndBlanks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ET 200S", "et200s"},
+        {" \tIM\n151 ", "im151"},
+        {"GER\xC3\x84T \xC3\x96"
+         "FFNEN",
+         "ger\xC3\xA4t\xC3\xB6"
+         "ffnen"}, // GERÄT ÖFFNEN
+        {"Ma\xC3\x9F 2\xC3\x97", "ma\xC3\x9F"
+                                 "2\xC3\x97"}, // sharp s and the times sign stay
+        {"A\xC2\xA0"
+         "B",
+         "ab"},                                    // no-break space
+        {"\xE2\x82\xAC \xC3", "\xE2\x82\xAC\xC3"}, // other bytes, a cut sequence
+    };
+    for (const auto& [text, folded] : cases)
+        EXPECT_EQ(Cat_Search_Fold(text), folded) << text;
+}
+
+TEST(CatalogTree, FileDateFromTheName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"GSDML-V2.35-HILSCHER-NIOT-E-NPI3-51-EN-RE-20201005.xml", "2020-10-05"},
+        {"GSDML-V2.34-SEW-MOVI-C-Decentralized-Electronics-20200731-071447.xml", "2020-07-31"},
+        {"gsdml-v2.1-siemens-et200s-20070629.xml", "2007-06-29"},
+        {"GSDML-test.xml", ""},
+        {"GSDML-V2.3-Maker-12345678.xml", ""}, // month 56: no date
+        {"20240514", "2024-05-14"},
+        {"", ""},
+    };
+    for (const auto& [name, date] : cases)
+        EXPECT_EQ(Gsdml_File_Date(name), date) << name;
 }
 
 TEST(Catalog, ProblemReasonsAndHeading)

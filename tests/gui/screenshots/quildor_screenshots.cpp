@@ -34,7 +34,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QThread>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdio>
 #include <filesystem>
@@ -60,8 +60,15 @@ std::vector<TShot> Shots(TApp_Context& ctx)
         {"5-profinet-network", [&w] { return static_cast<QWidget*>(w.Network_Access); }},
         {"6-device-catalog", [&w] { return static_cast<QWidget*>(w.Catalog); },
          [](QWidget* catalog) {
-             for (QTreeWidget* tree : catalog->findChildren<QTreeWidget*>())
+             // Everything open, the first device chosen (its details shown).
+             for (QTreeView* tree : catalog->findChildren<QTreeView*>()) {
                  tree->expandAll();
+                 const QModelIndexList devices =
+                     tree->model()->match(tree->model()->index(0, 0), Qt::UserRole, true, 1,
+                                          Qt::MatchExactly | Qt::MatchRecursive);
+                 if (!devices.isEmpty())
+                     tree->setCurrentIndex(devices.first());
+             }
          }},
         // The first device of the network as the network window loaded it.
         {"7-module-definition",
