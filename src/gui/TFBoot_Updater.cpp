@@ -7,6 +7,7 @@
 #include "AppContext.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
+#include "ProgramStarter.h"
 #include "common/UComon.h"
 #include "update/Updater_Locate.h"
 
