@@ -6,6 +6,7 @@
 // and subslot, the drop-down choices of a cell, the named-value mapping and
 // the range check of typed parameter values.
 
+#include "common/Project_Rules.h"
 #include "network/TPROFINET_Device.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@ struct TValue_Check {
     std::string Allowed; // a number that does not fit: the allowed values ("0..255")
     int Max_Chars = -1;  // a text longer than the parameter's length: that length
     int Max_Bytes = -1;  // an octet string with too many bytes: the length
+    TRule_Findings Findings; // what the rule for parameter values found
 };
 
 // One cell as a grid shows it.
@@ -154,5 +156,7 @@ void Set_Param_Text(TParam& p, int column, std::string_view text);
 // takes as constant data. A number the compiler cannot read for its type
 // does not fit. The value itself is never changed: the engineer may keep it.
 TValue_Check Check_Param_Value(const TParam& p, std::string_view value);
+// The parameter as the rule for parameter values takes it.
+TParam_Definition Param_Definition(const TParam& p);
 
 } // namespace quildor
