@@ -410,11 +410,32 @@ size_t Utf16_Units(std::string_view utf8)
     return n;
 }
 
+// Twelve significant digits as the windows show numbers ("3.40282346639E38");
+// whole numbers in full.
 std::string Number_Text(double v)
 {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    char buf[64];
+    if (v == std::floor(v) && std::fabs(v) < 1.9e19) {
+        if (v >= 18446744073709551615.0)
+            return "18446744073709551615"; // 2^64 as a double: the Unsigned64 limit
+        if (v >= 9.2e18)
+            std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(v));
+        else
+            std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+        return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%.12G", v);
+    std::string s = buf;
+    // "E+38" as "E38", "E-05" as "E-5".
+    if (const size_t e = s.find('E'); e != std::string::npos) {
+        std::string mantissa = s.substr(0, e), exponent = s.substr(e + 1);
+        const bool negative = !exponent.empty() && exponent[0] == '-';
+        if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-'))
+            exponent.erase(0, 1);
+        exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+        s = mantissa + "E" + (negative ? "-" : "") + exponent;
+    }
+    return s;
 }
 
 std::string Spans_Text(const std::vector<TValue_Span>& spans)
