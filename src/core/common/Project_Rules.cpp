@@ -491,6 +491,15 @@ std::vector<TValue_Span> Allowed_Number_Spans(const TParam_Definition& p)
     return out;
 }
 
+std::string Allowed_Values_Text(const TParam_Definition& p)
+{
+    const std::vector<TValue_Span> spans = Allowed_Number_Spans(p);
+    if (spans.empty())
+        return {};
+    // The list as the GSDML file words it; the type's range when it has none.
+    return Spans_Of(p.Allowed_Values).empty() ? Spans_Text(spans) : Trim(p.Allowed_Values);
+}
+
 TRule_Findings Check_Param_Rule(const TParam_Definition& p, std::string_view typed)
 {
     const std::string_view value = Trim_View(typed);
@@ -549,8 +558,7 @@ TRule_Findings Check_Param_Rule(const TParam_Definition& p, std::string_view typ
             number = *v;
     }
     const std::vector<TValue_Span> spans = Allowed_Number_Spans(p);
-    // The list as the GSDML file words it; the type's range when it has none.
-    const std::string allowed = Spans_Of(p.Allowed_Values).empty() ? Spans_Text(spans) : Trim(p.Allowed_Values);
+    const std::string allowed = Allowed_Values_Text(p);
     if (outsideType)
         return {Error(rule_text::Param_Outside_Allowed, {shown, allowed})};
     if (!number)

@@ -166,6 +166,9 @@ struct TValue_Span {
     double Lo, Hi;
 };
 std::vector<TValue_Span> Allowed_Number_Spans(const TParam_Definition& p);
+// The allowed values in words: AllowedValues as the GSDML file writes them,
+// else the type's range ("0..255"); empty for a type that is no number.
+std::string Allowed_Values_Text(const TParam_Definition& p);
 // The whole-number limits of the data type (Bit 0..1, BitArea by its
 // length, Unsigned8 0..255 ...); std::nullopt for a type that is no integer.
 std::optional<std::pair<int64_t, int64_t>> Integer_Type_Range(const TParam_Definition& p);

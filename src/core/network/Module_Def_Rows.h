@@ -43,6 +43,7 @@ struct TRow_Cell {
     std::string Order_Number; // module and submodule cells
     std::string Info;         // module and submodule cells
     TValue_Check Check;       // typed parameter values
+    std::string Allowed;      // parameter values: what the parameter allows, for the tool tip
 };
 
 // One row. A merged row shows its first cell across every column.
@@ -135,10 +136,10 @@ std::vector<TTable_Row> Parameter_Rows(const TPROFINET_Subslot* SubSlot);
 // a row beyond the table.
 TParam* Locate_Parameter(const TPROFINET_Subslot& SubSlot, int dataRow);
 
-// What column 1 shows: the stored value, or for a parameter with named
-// values the name of the item whose number is the value read as an integer
-// (0 when it is not a number; empty when no item has it). An empty value
-// shows the name of the default value, which is what the device gets.
+// What column 1 shows: the stored value (the default while it is empty,
+// which is what the device gets), or for a parameter with named values the
+// name of the item whose number is the value read as an integer (0 when it
+// is not a number; empty when no item has it).
 std::string Param_Value_Text(const TParam& p);
 // The number stored for a chosen name, as decimal text; "-1" when no item
 // has that name.
@@ -147,6 +148,23 @@ std::string Named_Value_Number(const TParam& p, std::string_view name);
 // without named values, column 4).
 void Choose_Param_Value(TParam& p, std::string_view name);
 void Set_Param_Text(TParam& p, int column, std::string_view text);
+
+// How column 1 of a parameter is edited: a bit with a check box, a number
+// with few allowed values (a value list, a short bit field) from a list of
+// them, anything else typed, each typed character checked (Check_Typing).
+struct TValue_Editor {
+    enum class Kind { Text, Check, List };
+    Kind K = Kind::Text;
+    std::vector<std::string> Items; // List: the allowed values, ascending
+    std::string Allowed;            // the allowed values as the tool tip words them; empty: any
+};
+TValue_Editor Value_Editor(const TParam& p);
+
+// Whether a text being typed may stand: Acceptable (a value the parameter
+// allows), Intermediate (not yet, but more typing can make it one), Invalid
+// (no typing can: 99 for 0..32, a letter in a number).
+enum class TTyping { Invalid, Intermediate, Acceptable };
+TTyping Check_Typing(const TParam& p, std::string_view text);
 
 // --- range check --------------------------------------------------------------
 
