@@ -1,7 +1,10 @@
 #include "Rule_Marks.h"
 
+#include "lang/ULanguage.h"
+
 #include <QVariant>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -17,7 +20,7 @@ constexpr const char* Warning_Style = "background-color: #FFE8B0;";
 
 QString Rule_Text(const TApp_Context& ctx, const quildor::TRule_Finding& finding)
 {
-    return QString::fromStdString(quildor::Fill_Rule_Text(ctx.Lang[finding.Text], finding.Args));
+    return QString::fromStdString(quildor::Fill_Rule_Text(std::as_const(ctx.Lang)[finding.Text], finding.Args));
 }
 
 QStringList Rule_Texts(const TApp_Context& ctx, const quildor::TRule_Findings& findings)

@@ -389,7 +389,7 @@ QStringList TFPROFINET_Network_Access::Network_Errors() const
             found.push_back(std::move(f));
         for (const auto& f : found)
             if (f.Severity == quildor::TSeverity::Error)
-                lines << Q(quildor::Fill_Rule_Text(Ctx.Lang[Txt_Place_Device],
+                lines << Q(quildor::Fill_Rule_Text(Text(Txt_Place_Device).toStdString(),
                                                    {std::to_string(d), dev.FNameOfStation})) +
                              ": " + Rule_Text(Ctx, f);
     }

@@ -7,6 +7,7 @@
 #include "AppContext.h"
 #include "MessageBoxes.h"
 #include "TFPROFINETCatalog.h"
+#include "Rule_Marks.h"
 #include "TFPROFINET_Network_Access.h"
 #include "TFProcess_Image.h"
 #include "TGrid.h"
@@ -139,6 +140,8 @@ class TestNetworkWindow : public QObject {
                                ? quildor::Add_PROFINET_Device(Project(), doc, "T_DAP1", "Test DAP One", "")
                                : quildor::Add_PROFINET_Device(Project(), doc, "T_DAP2", "Test DAP Two", ""));
             list.back()->FNameOfStation = "io-" + std::to_string(i);
+            // Inside the default master's subnet: the network keeps every rule.
+            list.back()->FIPAddress = "192.168.0." + std::to_string(20 + i);
         }
         std::string text = quildor::PROFINET_Network_Text(list);
         if (!missingCopyAt.empty()) {
@@ -267,11 +270,44 @@ private slots:
         Type("E_Dev_DevProp_IPAddress", "192.168.0.256");
         QCOMPARE(Messages.size(), 1);
         QCOMPARE(Messages[0].second, Lng(1132));
-        QCOMPARE(dev.FIPAddress, std::string());
+        QCOMPARE(dev.FIPAddress, std::string("192.168.0.20"));
         Messages.clear();
         Type("E_Dev_DevProp_IPAddress", " 192 . 168 . 0 . 1 ");
         QVERIFY(Messages.isEmpty());
         QCOMPARE(dev.FIPAddress, std::string(" 192 . 168 . 0 . 1 "));
+
+        // What the project rules refuse is shown as it is typed: the field
+        // red, the reason in its tool tip and in the status line; the value
+        // is kept, and OK asks before saving it.
+        auto* name = Get<QLineEdit>("E_Dev_DevProp_NameStation");
+        auto* status = Get<QLabel>("L_Rule_Status");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Drive_1");
+        QCOMPARE(Field_Mark(name), std::optional(quildor::TSeverity::Error));
+        QCOMPARE(name->toolTip(), Lng(1116) + "\n\n" + Lng(1151));
+        QCOMPARE(status->text(), Lng(1151));
+        name->selectAll();
+        QTest::keyClicks(name, "drive-1");
+        QCOMPARE(Field_Mark(name), std::nullopt);
+        QCOMPARE(name->toolTip(), Lng(1116));
+        // The status line follows the field: the master's own address.
+        auto* ip = Get<QLineEdit>("E_Dev_DevProp_IPAddress");
+        ip->setFocus();
+        ip->selectAll();
+        QTest::keyClicks(ip, "192.168.0.10");
+        QCOMPARE(status->text(), "The IP address 192.168.0.10 is the PROFINET Master's own.");
+        QTest::keyClick(ip, Qt::Key_Return);
+        Messages.clear();
+        Answer = QMessageBox::No;
+        Click("Btn_OK");
+        QVERIFY(W->isVisible());
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].first, MsgKind::Confirmation);
+        QVERIFY(Messages[0].second.contains("Device 0 \"drive-1\": The IP address 192.168.0.10 is the PROFINET "
+                                            "Master's own."));
+        Answer = QMessageBox::Ok;
+        Type("E_Dev_DevProp_IPAddress", " 192 . 168 . 0 . 1 ");
 
         // OK with a refused name still in the edit: the window stays open.
         Type("E_Dev_DevProp_NameStation", QString(32, 'x'));
