@@ -99,40 +99,15 @@ uint32_t Byte_Count(const TParGen_Raw& raw, const char* key, std::vector<std::st
     return static_cast<uint32_t>(v);
 }
 
-// An address of ParGen.xml as dotted text ("" when a part is missing).
-std::string Address_Text(const TParGen_Raw& raw, const char* prefix)
-{
-    std::string out;
-    for (int i = 1; i <= 4; ++i) {
-        const auto& part = raw[prefix + std::to_string(i)];
-        if (!part)
-            return {};
-        out += (i > 1 ? "." : "") + *part;
-    }
-    return out;
-}
-
 // The project rules of the communication parameters, as the Set
-// Communication window applies them while they are typed.
+// Communication window applies them while they are typed. Keys the file
+// lacks take the window's defaults, as the window would show them.
 void Check_Communication_Rules(const TParGen_Raw& raw, TCompile_Diagnostics* diagnostics)
 {
     TFinding_Place place;
     place.What = TFinding_Place::Field::Communication;
-    TRule_Findings found;
-    const auto add = [&found](TRule_Findings f) { found.insert(found.end(), f.begin(), f.end()); };
-    if (const auto& in = raw["EtherNetIP_NB_Input"])
-        add(Check_EIP_Byte_Count(*in, true));
-    if (const auto& out = raw["EtherNetIP_NB_Output"])
-        add(Check_EIP_Byte_Count(*out, false));
-    if (Gateway_Enabled(raw, "PROFINET_Master_EN_GAT"))
-        add(Check_Gateway(Address_Text(raw, "PROFINET_Master_IP"), Address_Text(raw, "PROFINET_Master_SM"),
-                          Address_Text(raw, "PROFINET_Master_GAT"), true));
-    if (Gateway_Enabled(raw, "EtherNetIP_EN_GAT"))
-        add(Check_Gateway(Address_Text(raw, "EtherNetIP_IP"), Address_Text(raw, "EtherNetIP_SM"),
-                          Address_Text(raw, "EtherNetIP_GAT"), false));
-    add(Check_Interfaces_Apart(Address_Text(raw, "PROFINET_Master_IP"), Address_Text(raw, "EtherNetIP_IP")));
-    for (const TRule_Finding& f : found)
-        Add_Rule_Finding(diagnostics, f, place);
+    for (const TParGen_Finding& f : ParGen_Rules(ParGen_From_Raw(raw)))
+        Add_Rule_Finding(diagnostics, f.Finding, place);
 }
 
 } // namespace
