@@ -6,6 +6,8 @@
 
 #include "AppContext.h"
 
+#include "image/Compile_Diagnostics.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -42,6 +44,10 @@ public:
     // compile has diagnostics it asks first (TFCompile_Diagnostics) and
     // returns false, having written nothing, when the engineer goes back.
     bool Compile_Active_Project();
+    // Opens the window of a finding's place (Step 4's findings): Set
+    // Communication, or the network window at the device (and the module
+    // window at a slot or parameter).
+    void Open_Place(const quildor::TFinding_Place& place);
 
     // Starts `NomeSW` with the command-line text `Parameter` and waits until
     // it ends or Start_Program_Limit_Ms have passed, repainting but taking no
