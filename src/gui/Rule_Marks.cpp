@@ -46,7 +46,12 @@ void Mark_Field(const TApp_Context& ctx, QWidget* field, const quildor::TRule_Fi
     const QString mark = !worst ? QString() : *worst == quildor::TSeverity::Error ? "error" : "warning";
     if (field->property(Mark_Property).toString() != mark) {
         field->setProperty(Mark_Property, mark);
-        field->setStyleSheet(mark.isEmpty() ? QString() : QString(mark == "error" ? Error_Style : Warning_Style));
+        // Selected by the field's class, so its tool tip keeps its own colours.
+        field->setStyleSheet(mark.isEmpty() ? QString()
+                                            : QString("%1 { %2 }")
+                                                  .arg(QString::fromLatin1(field->metaObject()->className()),
+                                                       QString::fromLatin1(mark == "error" ? Error_Style
+                                                                                            : Warning_Style)));
     }
     field->setProperty("quildorRuleReasons", Rule_Texts(ctx, findings).join('\n'));
     Set_Field_Hint(field, field->property(Hint_Property).toString());

@@ -124,8 +124,7 @@ void TFParGen::FormCreate()
     P_Button->setFixedHeight(48);
     auto* buttons = new QHBoxLayout(P_Button);
     buttons->setContentsMargins(10, 8, 10, 8);
-    L_Rule_Status = new TRule_Status(P_Button);
-    buttons->addWidget(L_Rule_Status, 1);
+    buttons->addStretch(1);
     Btn_OK = new QPushButton(P_Button);
     Btn_OK->setObjectName("Btn_OK");
     Btn_OK->setMinimumWidth(100);
@@ -136,6 +135,11 @@ void TFParGen::FormCreate()
     Btn_Cancel->setAutoDefault(false);
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
+    // The status line has the window's width: the narrow window would cut
+    // a reason beside the buttons.
+    L_Rule_Status = new TRule_Status(this);
+    L_Rule_Status->setIndent(10);
+    layout->addWidget(L_Rule_Status);
     layout->addWidget(P_Button);
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
