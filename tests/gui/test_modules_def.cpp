@@ -244,6 +244,27 @@ private slots:
         Cancel();
     }
 
+    // Opened from a finding of Step 4: at its slot, subslot and parameter.
+    void opensAtAFindingsPlace()
+    {
+        TFinding_Place place;
+        place.What = TFinding_Place::Field::Parameter;
+        place.Device = 0;
+        place.Slot = 1;
+        place.Subslot = 1;
+        place.Parameter = "Limit";
+        form->Show_Place = place;
+        Open();
+        QCOMPARE(Slots()->Selected_Row(), Row(1, 1));
+        QCOMPARE(Params()->currentIndex().row(), 2);
+        QCOMPARE(Params()->Text(2, 0), QString("Limit"));
+        QVERIFY(!form->Show_Place); // used once
+        Cancel();
+        Open();
+        QCOMPARE(Slots()->Selected_Row(), 0);
+        Cancel();
+    }
+
     void parameterTableFollowsTheKeyboard()
     {
         Open();

@@ -538,6 +538,18 @@ TEST_F(Project, ToolStrictPathsAndOutput)
 
     Network(Device());
     EXPECT_EQ(Exit_Status(q + "--strict \"" + dir.string() + "\" > /dev/null 2> " + err), 0) << stderr_text();
+    // A broken rule is an error even without --strict (the image is written);
+    // --strict refuses it.
+    Network(Device("", Subslot("SubslotNumber=\"1\" Submodule_LenIN=\"1\" Submodule_LenOUT=\"0\" API=\"0\"",
+                               "<R Index=\"100\" Length=\"4\"><P Name=\"Mode\" DataType=\"Unsigned8\" "
+                               "Value=\"99\" ByteOffset=\"2\" BitOffset=\"0\"/></R>")));
+    EXPECT_EQ(Exit_Status(q + "\"" + dir.string() + "\" > /dev/null 2> " + err), 0);
+    EXPECT_NE(stderr_text().find("error: Device 0 \"io-1\", slot 1 (DI 8), subslot 1 (DI 8), parameter \"Mode\": "
+                                 "The value 99 is outside the allowed values 0..2."),
+              std::string::npos)
+        << stderr_text();
+    EXPECT_EQ(Exit_Status(q + "--strict \"" + dir.string() + "\" > /dev/null 2> " + err), 3);
+    Network(Device());
     // Output that cannot be written is a failure.
     if (fs::exists("/dev/full")) {
         EXPECT_NE(Exit_Status(q + "--list \"" + dir.string() + "\" > /dev/full 2> " + err), 0);
