@@ -252,8 +252,11 @@ std::vector<int> Part_Keys(const char* prefix)
 std::string Dotted(const TParGen& p, const char* prefix)
 {
     std::string out;
-    for (const int k : Part_Keys(prefix))
-        out += (out.empty() ? "" : ".") + ParGen_Text(p, k);
+    for (const int k : Part_Keys(prefix)) {
+        if (!out.empty())
+            out += '.';
+        out += ParGen_Text(p, k);
+    }
     return out;
 }
 

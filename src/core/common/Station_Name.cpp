@@ -169,7 +169,9 @@ std::string Unique_Station_Name(std::string_view base, const std::vector<std::st
     std::string head = dot == std::string::npos ? std::string{} : valid.substr(0, dot + 1);
     const std::string last = dot == std::string::npos ? valid : valid.substr(dot + 1);
     for (size_t n = 2;; ++n) {
-        const std::string suffix = "-" + std::to_string(n);
+        // Built piece by piece: GCC 12 at -O3 warns falsely on "-" + text.
+        std::string suffix = "-";
+        suffix += std::to_string(n);
         if (head.size() + suffix.size() + 1 > Station_Name_Max)
             head.clear(); // a name at the full length: the numbered last label alone
         const size_t room = std::min(Station_Label_Max, Station_Name_Max - head.size()) - suffix.size();

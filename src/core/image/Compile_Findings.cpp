@@ -41,7 +41,9 @@ std::string Place_Text(const TFinding_Place& p, const std::function<std::string(
         out = text(Text_Place_Communication);
     }
     const auto add = [&out](const std::string& part) {
-        out += (out.empty() ? "" : ", ") + part;
+        if (!out.empty())
+            out += ", ";
+        out += part;
     };
     const auto named = [](std::string s) {
         // "slot 1 ()" reads badly: a part without a name ends at its number.

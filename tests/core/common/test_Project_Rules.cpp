@@ -19,7 +19,8 @@ std::string Code(const TRule_Findings& findings)
     for (const TRule_Finding& f : findings) {
         if (!out.empty())
             out += ' ';
-        out += (f.Severity == E ? "E" : "W") + std::to_string(f.Text);
+        out += f.Severity == E ? 'E' : 'W';
+        out += std::to_string(f.Text);
     }
     return out;
 }

@@ -118,8 +118,11 @@ namespace {
 std::string Codes(const TRule_Findings& findings)
 {
     std::string out;
-    for (const auto& f : findings)
-        out += (out.empty() ? "" : " ") + std::to_string(f.Text);
+    for (const auto& f : findings) {
+        if (!out.empty())
+            out += ' ';
+        out += std::to_string(f.Text);
+    }
     return out;
 }
 
