@@ -10,7 +10,6 @@ using namespace quildor;
 namespace {
 
 constexpr TSeverity E = TSeverity::Error;
-constexpr TSeverity W = TSeverity::Warning;
 
 // "" for no finding, else "E1155" / "W460": severity and text of each finding.
 std::string Code(const TRule_Findings& findings)
