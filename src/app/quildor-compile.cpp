@@ -5,8 +5,10 @@
 // it prints the process-image map as CSV and writes nothing.
 //
 // What the compile did other than the project asks (devices left out,
-// defaults for missing files, values not written as given) is printed on
-// standard error; with --strict any of it is an error.
+// defaults for missing files, values not written as given) and the project
+// rules it breaks are printed on standard error, each as an error (what the
+// converter or a device cannot run) or a warning; with --strict any of it
+// is an error.
 //
 // Exit status: 0 done, 1 error, 2 usage, 3 --strict found diagnostics.
 
@@ -37,8 +39,9 @@ int Usage()
                "Compiles the project's ParGen.xml, PROFINET_Master_Network.xml and GSDML copies into\n"
                "PROJECT_FOLDER/bin/bank1.bin and bank2.bin. --list prints the image instead of writing it;\n"
                "--map prints where each submodule's bytes lie in the converter's areas, as CSV.\n"
-               "Devices left out, defaults used and values not written as given are printed on standard\n"
-               "error; --strict makes any of them an error (exit status 3, nothing written).\n",
+               "Devices left out, defaults used, values not written as given and broken project rules are\n"
+               "printed on standard error as errors or warnings; --strict makes any of them an error\n"
+               "(exit status 3, nothing written).\n",
                stderr);
     return 2;
 }
@@ -109,7 +112,8 @@ int main(int argc, char** argv)
             throw quildor::QuildorError("The project folder \"" + folder + "\" " + problem + ".");
         const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_Project(folder));
         for (const auto& d : image.Diagnostics)
-            std::fprintf(stderr, "quildor-compile: %s: %s\n", strict ? "error" : "warning",
+            std::fprintf(stderr, "quildor-compile: %s: %s\n",
+                         strict || d.Level == quildor::TSeverity::Error ? "error" : "warning",
                          Printable(d.Text).c_str());
         if (strict && !image.Diagnostics.empty()) {
             std::fprintf(stderr, "quildor-compile: --strict: %zu diagnostic%s, nothing written\n",

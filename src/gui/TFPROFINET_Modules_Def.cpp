@@ -1,6 +1,8 @@
 #include "TFPROFINET_Modules_Def.h"
 
 #include "GuiCommon.h"
+#include "MessageBoxes.h"
+#include "Rule_Marks.h"
 #include "TitleBand.h"
 
 #include <QApplication>
@@ -36,6 +38,9 @@ constexpr int Txt_Too_Many_Chars = 1228;
 constexpr int Txt_Too_Many_Bytes = 1229;
 constexpr int Txt_Slot_Table = 1230;
 constexpr int Txt_Param_Table = 1231;
+constexpr int Txt_Allowed = 1238;
+constexpr int Txt_Errors_Intro = 1239;
+constexpr int Txt_Errors_Question = 1240;
 
 QString Q(const std::string& s)
 {
@@ -107,7 +112,8 @@ void TFPROFINET_Modules_Def::FormCreate()
     P_Button->setObjectName(QStringLiteral("P_Button"));
     auto* buttons = new QHBoxLayout(P_Button);
     buttons->setContentsMargins(10, 8, 10, 8);
-    buttons->addStretch(1);
+    L_Rule_Status = new TRule_Status(P_Button);
+    buttons->addWidget(L_Rule_Status, 1);
     Btn_OK = new QPushButton(P_Button);
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
     Btn_OK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
@@ -122,7 +128,7 @@ void TFPROFINET_Modules_Def::FormCreate()
         buttons->addWidget(b);
     }
     layout->addWidget(P_Button);
-    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFPROFINET_Modules_Def::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     for (TGrid* g : {ASG_SlotModule, ASG_ModProp}) {
@@ -140,6 +146,7 @@ void TFPROFINET_Modules_Def::FormCreate()
     connect(ASG_ModProp, &TGrid::Get_Editor_Type, this, &TFPROFINET_Modules_Def::ASG_ModPropGetEditorType);
     connect(ASG_ModProp, &TGrid::Combo_Change, this, &TFPROFINET_Modules_Def::ASG_ModPropComboChange);
     connect(ASG_ModProp, &TGrid::Edit_Done, this, &TFPROFINET_Modules_Def::ASG_ModPropEditCellDone);
+    connect(ASG_ModProp, &TGrid::Check_Box_Change, this, &TFPROFINET_Modules_Def::ASG_ModPropCheckBoxChange);
     // The parameter table always shows the subslot of the slot table's
     // current row, also when the keyboard moves it: its handlers find their
     // parameter through that row.
@@ -213,6 +220,7 @@ void TFPROFINET_Modules_Def::FormShow()
         ASG_SlotModule->Select_Row(0);
         Filling = false;
         Show_Parameters_Of_Row(0);
+        Go_To_Place();
     });
 }
 
@@ -266,6 +274,13 @@ void TFPROFINET_Modules_Def::Fill_Grid(TGrid* grid, const std::vector<TTable_Row
                 grid->Set_Font_Color(r, c, Qt::red);
                 grid->Set_Hint(r, c, Check_Hint(cell.Check));
             }
+            if (!cell.Allowed.empty() || !cell.Check.Fits) {
+                QStringList lines;
+                if (!cell.Allowed.empty())
+                    lines << Q(Fill_Rule_Text(Text(Txt_Allowed).toStdString(), {cell.Allowed}));
+                lines << Rule_Texts(Ctx, cell.Check.Findings);
+                grid->Set_Hint(r, c, lines.join('\n'));
+            }
         }
         if (row.Merged)
             grid->Merge_Cells(r, 0, static_cast<int>(row.Cells.size()));
@@ -282,6 +297,81 @@ void TFPROFINET_Modules_Def::Compile_Def_Val_Table()
 void TFPROFINET_Modules_Def::Show_Submodule_Parameters(TPROFINET_Subslot* SubSlot)
 {
     Fill_Grid(ASG_ModProp, Parameter_Rows(SubSlot));
+    Show_Status();
+}
+
+void TFPROFINET_Modules_Def::Show_Status()
+{
+    const TPROFINET_Subslot* ss = Row_Place(ASG_SlotModule->Selected_Row()).Subslot;
+    TRule_Findings found;
+    if (ss)
+        for (const auto& g : ss->ParametersList)
+            for (const auto& p : g->Parameters_List)
+                for (auto&& f : Check_Param_Value(*p, p->FValue).Findings)
+                    found.push_back(std::move(f));
+    L_Rule_Status->Show_Findings(Ctx, found);
+}
+
+QStringList TFPROFINET_Modules_Def::Parameter_Errors() const
+{
+    QStringList lines;
+    for (const auto& slot : SlotList) {
+        for (const auto& ss : slot->SubSlotList) {
+            for (const auto& g : ss->ParametersList) {
+                for (const auto& p : g->Parameters_List) {
+                    for (const TRule_Finding& f : Check_Param_Value(*p, p->FValue).Findings) {
+                        TFinding_Place place;
+                        place.Slot = slot->FSlotNum;
+                        place.Module = slot->Selected_Module ? slot->Selected_Module->FName : std::string();
+                        place.Subslot = ss->FSubslotNum;
+                        place.Submodule = ss->Selected_SubModule ? ss->Selected_SubModule->FName : std::string();
+                        place.Parameter = p->FName;
+                        lines << Q(Place_Text(place, [this](int i) { return Text(i).toStdString(); })) + ": " +
+                                     Rule_Text(Ctx, f);
+                    }
+                }
+            }
+        }
+    }
+    return lines;
+}
+
+void TFPROFINET_Modules_Def::Btn_OKClick()
+{
+    const QStringList errors = Parameter_Errors();
+    if (!errors.isEmpty() &&
+        Show_Message(this, MsgKind::Confirmation,
+                     Text(Txt_Errors_Intro) + "\n\n" + errors.join('\n') + "\n\n" + Text(Txt_Errors_Question)) !=
+            QMessageBox::Yes)
+        return;
+    accept();
+}
+
+void TFPROFINET_Modules_Def::Go_To_Place()
+{
+    if (!Show_Place)
+        return;
+    const TFinding_Place place = *Show_Place;
+    Show_Place.reset();
+    const std::vector<TTable_Row> rows = Slot_Table_Rows(SlotList);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const auto at = Row_Place(r);
+        if (!at.Slot || at.Slot->FSlotNum != place.Slot || (place.Subslot >= 0 && (!at.Subslot || at.Subslot->FSubslotNum != place.Subslot)))
+            continue;
+        ASG_SlotModule->Select_Row(r);
+        Show_Parameters_Of_Row(r);
+        if (!at.Subslot || place.Parameter.empty())
+            return;
+        for (int k = 0; k < ASG_ModProp->Row_Count(); ++k) {
+            const TParam* p = Locate_Parameter(*at.Subslot, k);
+            if (p && p->FName == place.Parameter) {
+                ASG_ModProp->setCurrentIndex(ASG_ModProp->model()->index(k, Col_Param_Value));
+                ASG_ModProp->setFocus();
+                return;
+            }
+        }
+        return;
+    }
 }
 
 TRow_Place TFPROFINET_Modules_Def::Row_Place(int row) const
@@ -389,12 +479,37 @@ void TFPROFINET_Modules_Def::ASG_ModPropGetEditorType(int ARow, int ACol, TGrid:
 {
     Guard([&] {
         const TParam* p = Param_Of(Row_Place(ASG_SlotModule->Selected_Row()), ARow);
+        editor.Validate = nullptr;
         if (ACol == Col_Param_Value && p && !p->DiscreteSL.empty()) {
             editor.Kind = TGrid::Cell_Kind::Combo;
             editor.Items = To_List(p->DiscreteSL);
+            return;
+        }
+        editor.Kind = TGrid::Cell_Kind::Text;
+        editor.Items.clear();
+        if (ACol != Col_Param_Value || !p)
+            return;
+        const TValue_Editor e = Value_Editor(*p);
+        if (e.K == TValue_Editor::Kind::List) {
+            editor.Kind = TGrid::Cell_Kind::Combo;
+            editor.Items = To_List(e.Items);
+        } else if (e.K == TValue_Editor::Kind::Check) {
+            editor.Kind = TGrid::Cell_Kind::Check;
         } else {
-            editor.Kind = TGrid::Cell_Kind::Text;
-            editor.Items.clear();
+            // A value the parameter cannot take cannot be typed; the
+            // parameter is looked up again, the table may have changed.
+            const TParam* param = p;
+            editor.Validate = [param](const QString& text) {
+                switch (Check_Typing(*param, text.toStdString())) {
+                case TTyping::Acceptable:
+                    return QValidator::Acceptable;
+                case TTyping::Intermediate:
+                    return QValidator::Intermediate;
+                case TTyping::Invalid:
+                    break;
+                }
+                return QValidator::Invalid;
+            };
         }
     });
 }
@@ -403,8 +518,24 @@ void TFPROFINET_Modules_Def::ASG_ModPropComboChange(int ARow, int ACol, int, con
 {
     Guard([&] {
         TParam* p = Param_Of(Row_Place(ASG_SlotModule->Selected_Row()), ARow);
-        if (ACol == Col_Param_Value && p && !p->DiscreteList.empty())
+        if (ACol != Col_Param_Value || !p)
+            return;
+        if (!p->DiscreteList.empty())
             Choose_Param_Value(*p, ASelection.toStdString());
+        else
+            Set_Param_Text(*p, ACol, ASelection.toStdString()); // a number from the list of allowed ones
+        Show_Value_Check(ARow, Check_Param_Value(*p, p->FValue));
+    });
+}
+
+void TFPROFINET_Modules_Def::ASG_ModPropCheckBoxChange(int ARow, int ACol, bool State)
+{
+    Guard([&] {
+        TParam* p = Param_Of(Row_Place(ASG_SlotModule->Selected_Row()), ARow);
+        if (ACol != Col_Param_Value || !p)
+            return;
+        Set_Param_Text(*p, ACol, State ? "1" : "0");
+        Show_Value_Check(ARow, Check_Param_Value(*p, p->FValue));
     });
 }
 
@@ -415,7 +546,7 @@ void TFPROFINET_Modules_Def::ASG_ModPropEditCellDone(int ARow, int ACol, const Q
         if (!p)
             return;
         Set_Param_Text(*p, ACol, Value.toStdString());
-        if (ACol == Col_Param_Value && p->DiscreteList.empty())
+        if (ACol == Col_Param_Value)
             Show_Value_Check(ARow, Check_Param_Value(*p, p->FValue));
     });
 }
@@ -423,5 +554,16 @@ void TFPROFINET_Modules_Def::ASG_ModPropEditCellDone(int ARow, int ACol, const Q
 void TFPROFINET_Modules_Def::Show_Value_Check(int row, const TValue_Check& check)
 {
     ASG_ModProp->Set_Font_Color(row, Col_Param_Value, check.Fits ? QColor() : QColor(Qt::red));
-    ASG_ModProp->Set_Hint(row, Col_Param_Value, Check_Hint(check));
+    const TParam* p = Param_Of(Row_Place(ASG_SlotModule->Selected_Row()), row);
+    ASG_ModProp->Set_Hint(row, Col_Param_Value, p ? Value_Hint(*p, check) : Check_Hint(check));
+    Show_Status();
+}
+
+QString TFPROFINET_Modules_Def::Value_Hint(const TParam& p, const TValue_Check& check) const
+{
+    QStringList lines;
+    if (const std::string allowed = Value_Editor(p).Allowed; !allowed.empty())
+        lines << Q(Fill_Rule_Text(Text(Txt_Allowed).toStdString(), {allowed}));
+    lines << Rule_Texts(Ctx, check.Findings);
+    return lines.join('\n');
 }

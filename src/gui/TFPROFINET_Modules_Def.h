@@ -11,14 +11,17 @@
 
 #include "TGrid.h"
 #include "network/Module_Def_Rows.h"
+#include "image/Compile_Diagnostics.h"
 #include "network/TPROFINET_Device.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QPushButton;
 class QSplitter;
+class TRule_Status;
 class TTitleBand;
 
 class TFPROFINET_Modules_Def : public TWindow_Base {
@@ -37,6 +40,17 @@ public:
     // Frees the previous working slots and builds the working copy of Device.
     void Prepare_Temp_Data();
 
+    // Where the next showing opens (a finding's slot, subslot and parameter);
+    // used once.
+    std::optional<quildor::TFinding_Place> Show_Place;
+
+    // OK: the working copy is taken; parameter values the device would
+    // refuse are taken only when the engineer says so.
+    void Btn_OKClick();
+    // Every parameter value of the working slots that breaks its rule, one
+    // line each ("slot 1, subslot 1, parameter ...: reason").
+    QStringList Parameter_Errors() const;
+
     // Columns, headers, widths and hidden columns of both tables; each starts
     // with one empty row.
     void Init_Table();
@@ -54,6 +68,7 @@ public:
     void ASG_ModPropGetEditorType(int ARow, int ACol, TGrid::Editor& editor);
     void ASG_ModPropComboChange(int ARow, int ACol, int AItemIndex, const QString& ASelection);
     void ASG_ModPropEditCellDone(int ARow, int ACol, const QString& Value);
+    void ASG_ModPropCheckBoxChange(int ARow, int ACol, bool State);
 
     // Cancel (or Escape, or the close box) drops the working copy at once: it
     // refers to the device's modules, which the network window may free
@@ -77,6 +92,11 @@ private:
     void Show_Value_Check(int row, const quildor::TValue_Check& check);
     QString Item_Hint(const quildor::TRow_Cell& cell) const;
     QString Check_Hint(const quildor::TValue_Check& check) const;
+    // The parameter's allowed values over what its rule found.
+    QString Value_Hint(const quildor::TParam& p, const quildor::TValue_Check& check) const;
+    // The status line: the first broken rule of the shown parameters.
+    void Show_Status();
+    void Go_To_Place();
 
     TTitleBand* P_Title = nullptr;
     QSplitter* Splitter = nullptr;
@@ -84,6 +104,7 @@ private:
     TGrid* ASG_ModProp = nullptr;
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
+    TRule_Status* L_Rule_Status = nullptr;
     // True while the window itself changes the slot table's current row.
     bool Filling = false;
 };

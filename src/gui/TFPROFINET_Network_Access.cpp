@@ -2,6 +2,7 @@
 
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
+#include "Rule_Marks.h"
 #include "TFPROFINETCatalog.h"
 #include "TFPROFINET_Modules_Def.h"
 #include "TFPROFINET_Online.h"
@@ -9,6 +10,7 @@
 #include "TGrid.h"
 #include "TitleBand.h"
 
+#include "comm/UParGen.h"
 #include "common/Errors.h"
 #include "gsdml/TGSDML.h"
 #include "network/Network_Window_Rows.h"
@@ -29,6 +31,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -44,10 +47,26 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+// Texts of the rules' summary before OK saves an error.
+constexpr int Txt_Errors_Intro = 1166;
+constexpr int Txt_Errors_Question = 1167;
+constexpr int Txt_Place_Device = 41; // "Device %1 "%2""
+
+// The answer timeout of factor entry `index` at the device's update time,
+// above 1920 ms: the device would not be declared lost in time.
+quildor::TRule_Findings Answer_Findings(const quildor::TPROFINET_Device& dev, int index)
+{
+    const double ms = static_cast<double>(dev.FSendClock) * dev.FReductionRadio * 0.03125 * (index + 3);
+    if (ms <= 1920)
+        return {};
+    return {{quildor::TSeverity::Error, quildor::rule_text::Answer_Time_Too_Long,
+             {quildor::Answer_Time_Text(dev, index)}}};
+}
+
 } // namespace
 
 TFPROFINET_Network_Access::TFPROFINET_Network_Access(TApp_Context& ctx, QWidget* parent)
-    : TWindow_Base(ctx, parent)
+    : TWindow_Base(ctx, parent), Master(std::make_unique<quildor::TMaster_Facts>())
 {
     setObjectName(QStringLiteral("FPROFINET_Network_Access"));
     FormCreate();
@@ -184,7 +203,8 @@ void TFPROFINET_Network_Access::FormCreate()
     P_Button->setObjectName("P_Button");
     auto* buttons = new QHBoxLayout(P_Button);
     buttons->setContentsMargins(10, 8, 10, 8);
-    buttons->addStretch(1);
+    L_Rule_Status = new TRule_Status(P_Button);
+    buttons->addWidget(L_Rule_Status, 1);
     Btn_OK = button(P_Button, "Btn_OK", QStyle::SP_DialogOkButton);
     Btn_Cancel = button(P_Button, "Btn_Cancel", QStyle::SP_DialogCancelButton);
     Btn_OK->setMinimumWidth(100);
@@ -213,6 +233,7 @@ void TFPROFINET_Network_Access::FormCreate()
     for (QLineEdit* e : {E_Dev_DevProp_NameStation, E_Dev_DevProp_IPAddress}) {
         e->installEventFilter(this);
         connect(e, &QLineEdit::returnPressed, this, [this, e] { E_Dev_DevProp_Exit(e); });
+        connect(e, &QLineEdit::textEdited, this, [this] { Check_Fields(); });
     }
     for (QComboBox* c : {CB_Dev_CycTime_Update, CB_Dev_CycTime_Answer})
         connect(c, &QComboBox::activated, this, [this, c] { CB_Dev_Change(c); });
@@ -245,31 +266,34 @@ void TFPROFINET_Network_Access::Set_Lang()
     Btn_Process_Image->setToolTip(Text(1171));
     L_Dev_Properties->setText(Text(1114));
     L_Dev_DevProp_NameStation->setText(Text(1115));
-    E_Dev_DevProp_NameStation->setToolTip(Text(1116));
+    Set_Field_Hint(E_Dev_DevProp_NameStation, Text(1116));
     E_Dev_DevProp_NameStation->setAccessibleName(Text(1115));
     L_Dev_DevProp_IPAddress->setText(Text(1117));
-    E_Dev_DevProp_IPAddress->setToolTip(Text(1118));
+    Set_Field_Hint(E_Dev_DevProp_IPAddress, Text(1118));
     E_Dev_DevProp_IPAddress->setAccessibleName(Text(1117));
     CB_Dev_DevProp_New_Session_SPI->setText(Text(1136));
     CB_Dev_DevProp_New_Session_SPI->setToolTip(Text(1137));
     L_Dev_CycTime->setText(Text(1119));
     L_Dev_CycTime_Update->setText(Text(1120));
-    CB_Dev_CycTime_Update->setToolTip(Text(1121));
+    Set_Field_Hint(CB_Dev_CycTime_Update, Text(1121));
     CB_Dev_CycTime_Update->setAccessibleName(Text(1120));
     L_Dev_CycTime_Answer->setText(Text(1122));
-    CB_Dev_CycTime_Answer->setToolTip(Text(1123));
+    Set_Field_Hint(CB_Dev_CycTime_Answer, Text(1123));
     CB_Dev_CycTime_Answer->setAccessibleName(Text(1122));
     L_Dev_CycTime_Answer_Real->setAccessibleName(Text(1122));
     Btn_OK->setText(Text(1124));
     Btn_OK->setToolTip(Text(1125));
     Btn_Cancel->setText(Text(1126));
     Btn_Cancel->setToolTip(Text(1127));
+    L_Rule_Status->setAccessibleName(Text(1114));
+    Check_Fields(); // the reasons in the new language
 }
 
 void TFPROFINET_Network_Access::FormShow()
 {
     Delete_PROFINET_Device();
     Refused_Edit = nullptr;
+    Read_Master_Facts();
     const bool loaded = Load_PROFINET_Network_Project();
     Show_Device_List();
     if (!List_PROFINET_Device.empty()) {
@@ -286,6 +310,141 @@ void TFPROFINET_Network_Access::FormShow()
             Dropped, {Text(1139).toStdString(), Text(1140).toStdString(), Text(1141).toStdString()});
         Show_Message(this, MsgKind::Warning, Text(1138) + "\n\n" + Q(report) + "\n\n" + Text(1142));
     }
+    if (Pending_Place)
+        // After the window is on screen, so the module window opens over it.
+        QTimer::singleShot(0, this, [this] { Go_To_Place(); });
+}
+
+void TFPROFINET_Network_Access::Read_Master_Facts()
+{
+    quildor::TParGen p;
+    // A missing or damaged file: the window's rules use the defaults the
+    // Set Communication window would show.
+    try {
+        p = quildor::Read_ParGen(Ctx.State.File_ParGen);
+    } catch (const std::exception&) {
+        p = quildor::TParGen{};
+    }
+    *Master = quildor::Master_Facts(
+        {p.PROFINET_Master_IP1, p.PROFINET_Master_IP2, p.PROFINET_Master_IP3, p.PROFINET_Master_IP4},
+        {p.PROFINET_Master_SM1, p.PROFINET_Master_SM2, p.PROFINET_Master_SM3, p.PROFINET_Master_SM4},
+        p.PROFINET_Master_NAME_STA);
+}
+
+quildor::TRule_Findings TFPROFINET_Network_Access::Shown_Findings() const
+{
+    if (Shown_Device < 0)
+        return {};
+    const auto index = static_cast<size_t>(Shown_Device);
+    const quildor::TPROFINET_Device& dev = *List_PROFINET_Device[index];
+    quildor::TRule_Findings all = quildor::Check_Name_Field(
+        List_PROFINET_Device, index, E_Dev_DevProp_NameStation->text().toStdString(), *Master);
+    for (auto&& f : quildor::Check_Address_Field(List_PROFINET_Device, index,
+                                                 E_Dev_DevProp_IPAddress->text().toStdString(), *Master))
+        all.push_back(std::move(f));
+    for (auto&& f : quildor::Check_Timing(dev))
+        all.push_back(std::move(f));
+    for (auto&& f : Answer_Findings(dev, dev.FAnswerTime))
+        all.push_back(std::move(f));
+    return all;
+}
+
+void TFPROFINET_Network_Access::Check_Fields()
+{
+    if (Shown_Device < 0) {
+        for (QWidget* w : std::initializer_list<QWidget*>{E_Dev_DevProp_NameStation, E_Dev_DevProp_IPAddress,
+                                                          CB_Dev_CycTime_Update, CB_Dev_CycTime_Answer})
+            Mark_Field(Ctx, w, {});
+        L_Rule_Status->Show_Findings(Ctx, {});
+        return;
+    }
+    const auto index = static_cast<size_t>(Shown_Device);
+    const quildor::TPROFINET_Device& dev = *List_PROFINET_Device[index];
+    const auto name = quildor::Check_Name_Field(List_PROFINET_Device, index,
+                                                E_Dev_DevProp_NameStation->text().toStdString(), *Master);
+    const auto address = quildor::Check_Address_Field(List_PROFINET_Device, index,
+                                                      E_Dev_DevProp_IPAddress->text().toStdString(), *Master);
+    const auto timing = quildor::Check_Timing(dev);
+    const auto answer = Answer_Findings(dev, dev.FAnswerTime);
+    Mark_Field(Ctx, E_Dev_DevProp_NameStation, name);
+    Mark_Field(Ctx, E_Dev_DevProp_IPAddress, address);
+    Mark_Field(Ctx, CB_Dev_CycTime_Update, timing);
+    Mark_Field(Ctx, CB_Dev_CycTime_Answer, answer);
+    // The status line follows the field the engineer is in, else the first.
+    const QWidget* at = focusWidget();
+    const quildor::TRule_Findings* first = at == E_Dev_DevProp_IPAddress   ? &address
+                                           : at == CB_Dev_CycTime_Update  ? &timing
+                                           : at == CB_Dev_CycTime_Answer  ? &answer
+                                           : at == E_Dev_DevProp_NameStation ? &name
+                                                                          : nullptr;
+    if (!first || first->empty())
+        first = !name.empty() ? &name : !address.empty() ? &address : !timing.empty() ? &timing : &answer;
+    L_Rule_Status->Show_Findings(Ctx, *first);
+    // The device list shows which devices break a rule: their number red.
+    for (size_t d = 0; d < List_PROFINET_Device.size(); ++d) {
+        const auto found = quildor::Check_Device(List_PROFINET_Device, d, *Master);
+        const int row = static_cast<int>(d);
+        ACG_ListDevice->Set_Font_Color(row, 0, quildor::Has_Error(found) ? QColor(Qt::red) : QColor());
+        ACG_ListDevice->Set_Hint(row, 0, Rule_Texts(Ctx, found).join('\n'));
+    }
+}
+
+QStringList TFPROFINET_Network_Access::Network_Errors() const
+{
+    QStringList lines;
+    for (size_t d = 0; d < List_PROFINET_Device.size(); ++d) {
+        const quildor::TPROFINET_Device& dev = *List_PROFINET_Device[d];
+        auto found = quildor::Check_Device(List_PROFINET_Device, d, *Master);
+        for (auto&& f : Answer_Findings(dev, dev.FAnswerTime))
+            found.push_back(std::move(f));
+        for (const auto& f : found)
+            if (f.Severity == quildor::TSeverity::Error)
+                lines << Q(quildor::Fill_Rule_Text(Text(Txt_Place_Device).toStdString(),
+                                                   {std::to_string(d), dev.FNameOfStation})) +
+                             ": " + Rule_Text(Ctx, f);
+    }
+    return lines;
+}
+
+int TFPROFINET_Network_Access::Show_At(const quildor::TFinding_Place& place)
+{
+    Pending_Place = place;
+    const int r = exec();
+    Pending_Place.reset();
+    return r;
+}
+
+void TFPROFINET_Network_Access::Go_To_Place()
+{
+    if (!Pending_Place)
+        return;
+    const quildor::TFinding_Place place = *Pending_Place;
+    Pending_Place.reset();
+    if (place.Device < 0 || place.Device >= static_cast<int>(List_PROFINET_Device.size()))
+        return;
+    ACG_ListDevice->Select_Row(place.Device);
+    Show_Data_Device(place.Device);
+    using F = quildor::TFinding_Place::Field;
+    switch (place.What) {
+    case F::Name_Of_Station:
+        E_Dev_DevProp_NameStation->setFocus();
+        break;
+    case F::IP_Address:
+        E_Dev_DevProp_IPAddress->setFocus();
+        break;
+    case F::Update_Time:
+        CB_Dev_CycTime_Update->setFocus();
+        break;
+    case F::Slot:
+    case F::Parameter:
+        if (TFPROFINET_Modules_Def* w = Ctx.Windows.Modules_Def)
+            w->Show_Place = place;
+        Modules_Definition();
+        break;
+    default:
+        break;
+    }
+    Check_Fields();
 }
 
 bool TFPROFINET_Network_Access::Load_PROFINET_Network_Project()
@@ -351,12 +510,14 @@ void TFPROFINET_Network_Access::Show_Data_Device(int Index)
     CB_Dev_CycTime_Update->clear();
     Refused_Edit = nullptr;
     if (!valid) {
+        Update_Times.clear();
         E_Dev_DevProp_NameStation->clear();
         E_Dev_DevProp_IPAddress->clear();
         CB_Dev_DevProp_New_Session_SPI->setChecked(false);
         CB_Dev_CycTime_Answer->setCurrentIndex(-1);
         L_Dev_CycTime_Answer_Real->clear();
         P_Device_Properties->setEnabled(false);
+        Check_Fields();
         return;
     }
     const quildor::TPROFINET_Device& dev = *List_PROFINET_Device[static_cast<size_t>(Index)];
@@ -364,11 +525,15 @@ void TFPROFINET_Network_Access::Show_Data_Device(int Index)
     E_Dev_DevProp_NameStation->setText(Q(dev.FNameOfStation));
     E_Dev_DevProp_IPAddress->setText(Q(dev.FIPAddress));
     CB_Dev_DevProp_New_Session_SPI->setChecked(dev.FNewSessionSPI);
-    for (const std::string& t : dev.UpdateTimeVal)
-        CB_Dev_CycTime_Update->addItem(Q(t));
-    CB_Dev_CycTime_Update->setCurrentIndex(dev.FUpdateTime);
+    // Only the times the device can run, each once, ascending; the entry
+    // shown is the send clock and ratio the image gets.
+    Update_Times = quildor::Update_Time_List(dev);
+    for (const quildor::TUpdate_Time& t : Update_Times)
+        CB_Dev_CycTime_Update->addItem(Q(t.Text));
+    CB_Dev_CycTime_Update->setCurrentIndex(quildor::Held_Update_Entry(Update_Times, dev));
     CB_Dev_CycTime_Answer->setCurrentIndex(dev.FAnswerTime);
     L_Dev_CycTime_Answer_Real->setText(Q(quildor::Answer_Time_Text(dev, dev.FAnswerTime)) + " ms");
+    Check_Fields();
 }
 
 void TFPROFINET_Network_Access::ACG_ListDeviceClickCell(int row, int)
@@ -433,6 +598,7 @@ void TFPROFINET_Network_Access::Select_Device_From_Catalog()
             return;
         }
         List_PROFINET_Device.push_back(std::move(dev));
+        quildor::Give_Valid_Defaults(List_PROFINET_Device, *Master);
         const int added = static_cast<int>(List_PROFINET_Device.size()) - 1;
         Show_Device_List();
         ACG_ListDevice->Select_Row(added);
@@ -521,6 +687,7 @@ void TFPROFINET_Network_Access::E_Dev_DevProp_Exit(QLineEdit* Sender)
     }
     Refused_Edit = nullptr;
     (name ? dev.FNameOfStation : dev.FIPAddress) = text;
+    Check_Fields();
 }
 
 bool TFPROFINET_Network_Access::Commit_Edit(QLineEdit* edit)
@@ -542,10 +709,14 @@ void TFPROFINET_Network_Access::CB_Dev_Change(QComboBox* Sender)
     if (Shown_Device < 0)
         return;
     quildor::TPROFINET_Device& dev = *List_PROFINET_Device[static_cast<size_t>(Shown_Device)];
+    const bool update = Sender == CB_Dev_CycTime_Update;
+    // The update list holds only times the device can run, so moving through
+    // it (arrow keys too) never asks anything; an answer timeout it pushes
+    // past 1920 ms is marked on the answer list instead of a message.
     const quildor::TTiming_Outcome o =
-        Sender == CB_Dev_CycTime_Update
-            ? quildor::Choose_Update_Time(dev, Sender->currentIndex(), CB_Dev_CycTime_Answer->currentIndex())
-            : quildor::Choose_Answer_Factor(dev, Sender->currentIndex());
+        update ? quildor::Choose_Update_Entry(dev, Update_Times, Sender->currentIndex(),
+                                              CB_Dev_CycTime_Answer->currentIndex())
+               : quildor::Choose_Answer_Factor(dev, Sender->currentIndex());
     L_Dev_CycTime_Answer_Real->setText(Q(o.Answer_Text) + " ms");
     {
         // The lists show what the device holds, never a refused entry.
@@ -553,11 +724,10 @@ void TFPROFINET_Network_Access::CB_Dev_Change(QComboBox* Sender)
         CB_Dev_CycTime_Update->setCurrentIndex(o.Shown_Update);
         CB_Dev_CycTime_Answer->setCurrentIndex(o.Shown_Answer);
     }
-    if (o.Message != 0)
+    Check_Fields();
+    if (o.Message != 0 && !update)
         Show_Message(this, MsgKind::Error, Text(o.Message) + Q(o.Message_Tail));
-    if (o.Focus_Update)
-        CB_Dev_CycTime_Update->setFocus();
-    else if (o.Focus_Answer)
+    if (o.Focus_Answer && !update)
         CB_Dev_CycTime_Answer->setFocus();
 }
 
@@ -577,6 +747,13 @@ void TFPROFINET_Network_Access::Btn_OKClick()
     if (!Commit_Edit(E_Dev_DevProp_NameStation) || !Commit_Edit(E_Dev_DevProp_IPAddress))
         return;
     if (!Dropped.empty() && Show_Message(this, MsgKind::Confirmation, Text(1146)) != QMessageBox::Yes)
+        return;
+    // What only warns is saved; what the converter or a device cannot run is
+    // saved only when the engineer says so.
+    if (const QStringList errors = Network_Errors(); !errors.isEmpty() &&
+        Show_Message(this, MsgKind::Confirmation,
+                     Text(Txt_Errors_Intro) + "\n\n" + errors.join('\n') + "\n\n" + Text(Txt_Errors_Question)) !=
+            QMessageBox::Yes)
         return;
     // A save that fails shows the system's reason; the window stays open
     // with the engineer's values.

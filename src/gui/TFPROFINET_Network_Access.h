@@ -10,7 +10,15 @@
 
 #include "WindowBase.h"
 
+#include "image/Compile_Diagnostics.h"
 #include "network/UPROFINET_Network_Access.h"
+
+#include <memory>
+#include <optional>
+
+namespace quildor {
+struct TMaster_Facts;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +29,7 @@ class QPushButton;
 class QScrollArea;
 class QSplitter;
 class TGrid;
+class TRule_Status;
 class TTitleBand;
 
 class TFPROFINET_Network_Access : public TWindow_Base {
@@ -66,6 +75,16 @@ public:
     // The device of the selected row, null when none.
     quildor::TPROFINET_Device* Selected_Device() const;
 
+    // Opens the window at a finding's place (Step 4's findings): the device's
+    // row, the field of the finding focused; a place in a slot or parameter
+    // opens the module window there.
+    int Show_At(const quildor::TFinding_Place& place);
+
+    // What the project rules find in the shown device's fields, as typed.
+    quildor::TRule_Findings Shown_Findings() const;
+    // The update-time list of the shown device, as its entries stand.
+    const std::vector<quildor::TUpdate_Time>& Update_List() const { return Update_Times; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,6 +93,15 @@ private:
     // Runs the exit check of an edit whose text the device does not hold
     // yet; false when it was refused (now or on leaving the edit).
     bool Commit_Edit(QLineEdit* edit);
+    // The converter's subnet and name from ParGen.xml (defaults when it
+    // cannot be read).
+    void Read_Master_Facts();
+    // Marks the shown device's fields with what the rules find, the edits
+    // as typed, and says the first finding in the status line.
+    void Check_Fields();
+    // Every error of every device, one line each; empty when none.
+    QStringList Network_Errors() const;
+    void Go_To_Place();
 
     TTitleBand* P_Title = nullptr;
     QSplitter* Splitter1 = nullptr;
@@ -96,6 +124,7 @@ private:
     QLabel* L_Dev_CycTime_Answer = nullptr;
     QComboBox* CB_Dev_CycTime_Answer = nullptr;
     QLabel* L_Dev_CycTime_Answer_Real = nullptr;
+    TRule_Status* L_Rule_Status = nullptr;
     QFrame* P_Button = nullptr;
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
@@ -108,4 +137,7 @@ private:
     // The last text refused on leaving an edit, so OK does not repeat the box.
     QLineEdit* Refused_Edit = nullptr;
     QString Refused_Text;
+    std::unique_ptr<quildor::TMaster_Facts> Master; // never null
+    std::vector<quildor::TUpdate_Time> Update_Times; // the shown device's list
+    std::optional<quildor::TFinding_Place> Pending_Place; // Show_At's, applied once shown
 };

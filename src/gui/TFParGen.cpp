@@ -4,6 +4,7 @@
 #include "CategoryPanelGroup.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
+#include "Rule_Marks.h"
 #include "TitleBand.h"
 #include "common/Errors.h"
 #include "lang/ULanguage.h"
@@ -26,6 +27,9 @@ constexpr int Edit_X = 180;
 constexpr int Part_W = 40;
 constexpr int Part_Step = 52; // edit plus its "." label
 constexpr int Row_H = 22;
+// Texts of the rules' summary before OK saves an error.
+constexpr int Txt_Errors_Intro = 462;
+constexpr int Txt_Errors_Question = 463;
 } // namespace
 
 TFParGen::TFParGen(TApp_Context& ctx, QWidget* parent) : TWindow_Base(ctx, parent)
@@ -67,6 +71,7 @@ QLineEdit* TFParGen::Add_Edit(QWidget* parent, const char* name, int x, int y, i
         });
     }
     connect(e, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+    connect(e, &QLineEdit::textChanged, this, &TFParGen::Check_Fields);
     return e;
 }
 
@@ -95,6 +100,7 @@ QCheckBox* TFParGen::Add_Check(QWidget* parent, const char* name, int x, int y, 
     c->setObjectName(name);
     c->setGeometry(x, y, w, Row_H);
     connect(c, &QCheckBox::toggled, this, [this, c] { On_Click(c); });
+    connect(c, &QCheckBox::toggled, this, &TFParGen::Check_Fields);
     return c;
 }
 
@@ -129,6 +135,11 @@ void TFParGen::FormCreate()
     Btn_Cancel->setAutoDefault(false);
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
+    // The status line has the window's width: the narrow window would cut
+    // a reason beside the buttons.
+    L_Rule_Status = new TRule_Status(this);
+    L_Rule_Status->setIndent(10);
+    layout->addWidget(L_Rule_Status);
     layout->addWidget(P_Button);
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
@@ -266,7 +277,7 @@ void TFParGen::Set_Lang()
 
     auto hints = [this](const std::array<QLineEdit*, 4>& edits, int first) {
         for (int k = 0; k < 4; ++k)
-            edits[k]->setToolTip(Txt(first + k));
+            Set_Field_Hint(edits[k], Txt(first + k));
     };
     L_EthConn_Device_Name->setText(Txt(1919));
     E_EthConn_Device_Name->setToolTip(Txt(1920));
@@ -301,9 +312,34 @@ void TFParGen::Set_Lang()
     L_EtherNetIP_TunnelPort->setText(Txt(547));
     E_EtherNetIP_TunnelPort->setToolTip(Txt(548));
     L_EtherNetIP_NByte_In->setText(Txt(549));
-    E_EtherNetIP_NByte_In->setToolTip(Txt(550));
+    Set_Field_Hint(E_EtherNetIP_NByte_In, Txt(550));
     L_EtherNetIP_NByte_Out->setText(Txt(551));
-    E_EtherNetIP_NByte_Out->setToolTip(Txt(552));
+    Set_Field_Hint(E_EtherNetIP_NByte_Out, Txt(552));
+    Check_Fields(); // the reasons in the new language
+}
+
+void TFParGen::Check_Fields()
+{
+    if (!L_Rule_Status || !Key_Controls.back())
+        return; // still being built
+    const auto found = quildor::ParGen_Rules(Get_Params());
+    std::map<QWidget*, quildor::TRule_Findings> marks;
+    for (QWidget* w : Key_Controls)
+        if (qobject_cast<QLineEdit*>(w))
+            marks[w];
+    quildor::TRule_Findings all, atFocus;
+    for (const auto& f : found) {
+        for (const int k : f.Keys) {
+            QWidget* w = Key_Controls[static_cast<size_t>(k)];
+            marks[w].push_back(f.Finding);
+            if (w == focusWidget())
+                atFocus.push_back(f.Finding);
+        }
+        all.push_back(f.Finding);
+    }
+    for (auto& [w, findings] : marks)
+        Mark_Field(Ctx, w, findings);
+    L_Rule_Status->Show_Findings(Ctx, atFocus.empty() ? all : atFocus);
 }
 
 quildor::TParGen TFParGen::Get_Params() const
@@ -433,6 +469,17 @@ void TFParGen::Btn_OKClick()
         Show_Message(this, MsgKind::Error, Txt(*failed));
         return;
     }
+    // What only warns is saved; what the converter cannot run only when
+    // the engineer says so.
+    QStringList errors;
+    for (const auto& f : quildor::ParGen_Rules(p))
+        if (f.Finding.Severity == quildor::TSeverity::Error)
+            errors << Rule_Text(Ctx, f.Finding);
+    if (!errors.isEmpty() &&
+        Show_Message(this, MsgKind::Confirmation,
+                     Txt(Txt_Errors_Intro) + "\n\n" + errors.join('\n') + "\n\n" + Txt(Txt_Errors_Question)) !=
+            QMessageBox::Yes)
+        return;
     if (!Guard([&] { quildor::Write_ParGen(Ctx.State.File_ParGen, p, Ctx.State.Current_Version); }))
         return;
     Is_Change = false;

@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TRule_Status;
 class TTitleBand;
 
 class TFParGen : public TWindow_Base {
@@ -42,6 +43,9 @@ public:
     void On_Click(QCheckBox* Sender);
     void Btn_OKClick();
     void Btn_CancelClick();
+    // Marks the fields that break a project rule (red: the converter cannot
+    // run it; amber: unusual) and says the first reason in the status line.
+    void Check_Fields();
 
     // Cancel, Escape and the title-bar close box all end here: after a change
     // the engineer confirms before the edits are dropped.
@@ -74,6 +78,7 @@ private:
     QFrame* P_Button = nullptr;
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
+    TRule_Status* L_Rule_Status = nullptr;
 
     // Ethernet connection
     QLabel* L_EthConn_Device_Name = nullptr;

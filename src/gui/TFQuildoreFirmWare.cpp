@@ -100,8 +100,12 @@ bool TFQuildoreFirmWare::Compile_Active_Project()
 {
     const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_State(
         ctx.State.Folder_Project, ctx.State.File_ParGen, ctx.State.File_PROFINET_Network));
-    if (!image.Diagnostics.empty() && !TFCompile_Diagnostics::Ask(ctx, image.Diagnostics, this))
+    std::optional<quildor::TFinding_Place> goTo;
+    if (!image.Diagnostics.empty() && !TFCompile_Diagnostics::Ask(ctx, image.Diagnostics, this, &goTo)) {
+        if (goTo)
+            Open_Place(*goTo);
         return false;
+    }
     quildor::Save_Bin_Files(image, ctx.State.Folder_Project);
     return true;
 }
@@ -321,6 +325,18 @@ void TFQuildoreFirmWare::Btn_Click()
             ctx.Windows.Network_Access->exec();
     } else if (s == Btn_CreateBin) {
         Update_Device();
+    }
+}
+
+void TFQuildoreFirmWare::Open_Place(const quildor::TFinding_Place& place)
+{
+    if (place.What == quildor::TFinding_Place::Field::Communication) {
+        if (ctx.Windows.ParGen != nullptr)
+            ctx.Windows.ParGen->exec();
+    } else if (!ctx.Catalog_Ready) {
+        Show_Message(this, MsgKind::Information, Lang_Text(ctx, 27));
+    } else if (ctx.Windows.Network_Access != nullptr) {
+        ctx.Windows.Network_Access->Show_At(place);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "AppContext.h"
 
+#include "image/Compile_Diagnostics.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -44,6 +46,10 @@ public:
     // compile has diagnostics it asks first (TFCompile_Diagnostics) and
     // returns false, having written nothing, when the engineer goes back.
     bool Compile_Active_Project();
+    // Opens the window of a finding's place (Step 4's findings): Set
+    // Communication, or the network window at the device (and the module
+    // window at a slot or parameter).
+    void Open_Place(const quildor::TFinding_Place& place);
 
     // The new-version timer: enabling an enabled timer keeps its count;
     // disabling and enabling restarts it with the current interval.

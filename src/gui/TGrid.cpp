@@ -174,6 +174,19 @@ namespace {
 constexpr const char* Row_Property = "grid_row";
 constexpr const char* Col_Property = "grid_col";
 
+// The typing check a cell's editor asks for.
+class TGrid_Validator : public QValidator {
+public:
+    TGrid_Validator(std::function<QValidator::State(const QString&)> check, QObject* parent)
+        : QValidator(parent), Check(std::move(check))
+    {
+    }
+    State validate(QString& input, int&) const override { return Check(input); }
+
+private:
+    std::function<QValidator::State(const QString&)> Check;
+};
+
 // Paints check cells with a centred box and opens the editor the grid names
 // for the other cells.
 class TGrid_Delegate : public QStyledItemDelegate {
@@ -200,6 +213,8 @@ public:
         } else {
             auto* edit = new QLineEdit(parent);
             edit->setFrame(false);
+            if (e.Validate)
+                edit->setValidator(new TGrid_Validator(e.Validate, edit));
             editor = edit;
         }
         editor->setProperty(Row_Property, index.row());

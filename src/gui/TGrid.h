@@ -13,6 +13,8 @@
 #include <QColor>
 #include <QStringList>
 #include <QTableView>
+#include <QValidator>
+#include <functional>
 #include <vector>
 
 class TGrid_Model;
@@ -31,6 +33,9 @@ public:
     struct Editor {
         Cell_Kind Kind = Cell_Kind::Text;
         QStringList Items;
+        // A text editor takes only what this accepts as it is typed (none:
+        // anything).
+        std::function<QValidator::State(const QString&)> Validate;
     };
 
     explicit TGrid(QWidget* parent = nullptr);

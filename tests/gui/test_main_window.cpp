@@ -14,6 +14,9 @@
 #include "TFPROFINET_Network_Access.h"
 #include "TFProcess_Image.h"
 #include "TFQuildoreFirmWare.h"
+#include "TGrid.h"
+
+#include "catalog/UPROFINETCatalog.h"
 
 #include "common/Errors.h"
 #include "common/UComon.h"
@@ -577,7 +580,7 @@ private slots:
             c.Click("Btn_CreateBin");
             QCOMPARE(answers.Asked, 1);
             QCOMPARE(answers.Lines.size(), 2);
-            QVERIFY(answers.Lines[0].startsWith(c.Lang(35) + ": "));
+            QVERIFY(answers.Lines[0].startsWith(c.Lang(46) + ", " + c.Lang(35) + ": "));
             QVERIFY(answers.Lines.join('\n').contains("ParGen.xml"));
             QCOMPARE(answers.Boot_Shown, goOn ? 1 : 0);
             QCOMPARE(fs::exists(project / "bin" / "bank1.bin"), goOn);
@@ -614,9 +617,9 @@ private slots:
             Step4_Answers answers(boot, true);
             c.Click("Btn_CreateBin");
             QCOMPARE(answers.Asked, 1);
-            QVERIFY2(answers.Lines.join('\n').contains(c.Lang(37) +
-                                                       ": Device 1 (\"bh-io-100-a\") has the same name of "
-                                                       "station as device 0"),
+            QVERIFY2(answers.Lines.join('\n').contains(c.Lang(45) + ", " + c.Lang(37) +
+                                                       ": Device 1 \"bh-io-100-a\": The name of station "
+                                                       "\"bh-io-100-a\" is used by device 0 too"),
                      qPrintable(answers.Lines.join('\n')));
             QVERIFY(fs::exists(projects / "Line1" / "bin" / "bank2.bin"));
             QCOMPARE(Messages.size(), size_t(1));
@@ -631,6 +634,57 @@ private slots:
                          qPrintable(answers.Map_Totals));
             }
         }
+    }
+
+    // A double-click on a finding goes back from Step 4 and opens the window
+    // of its place: the network window at the device, its field focused.
+    void doubleClickOnAFindingOpensItsPlace()
+    {
+        const fs::path projects = fs::path(Tmp->path().toStdString()) / "PROJECTS";
+        const fs::path golden = fs::path(QUILDOR_FIXTURES_DIR) / "image" / "golden";
+        fs::create_directories(projects);
+        fs::copy(golden, projects / "Line1", fs::copy_options::recursive);
+        fs::remove(projects / "Line1" / "bin" / "bank2.bin");
+        const fs::path network = projects / "Line1" / "PROFINET_Master_Network.xml";
+        std::string text = quildor::Read_File(network).value_or("");
+        const std::string second = "NameOfStation=\"bh-io-200\"";
+        text.replace(text.find(second), second.size(), "NameOfStation=\"IO_200\"");
+        quildor::Write_File_Atomic(network, text);
+        Configurator c(
+            Tmp->path(),
+            "<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj></Conf_Settings>");
+        quildor::TPROFINET_Catalog catalog;
+        c.Ctx.Catalog = &catalog;
+        c.Ctx.Catalog_Ready = true;
+        auto* net = new TFPROFINET_Network_Access(c.Ctx, c.Main.get());
+        c.Ctx.Windows.Network_Access = net;
+        int shownDevice = -1;
+        int netTicks = 0;
+        QString focused;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<TFCompile_Diagnostics*>(w)) {
+                const QStringList lines = d->Lines();
+                for (int k = 0; k < lines.size(); ++k)
+                    if (lines[k].contains("IO_200")) {
+                        d->Go_To_Line(k);
+                        return;
+                    }
+                d->reject();
+            } else if (w == net && net->isVisible() && ++netTicks > 1) { // after it went to the place
+                shownDevice = net->findChild<TGrid*>("ACG_ListDevice")->Selected_Row();
+                if (QWidget* f = net->focusWidget())
+                    focused = f->objectName();
+                net->reject();
+            }
+        });
+        poll.start(10);
+        c.Click("Btn_CreateBin");
+        poll.stop();
+        QCOMPARE(shownDevice, 1);
+        QCOMPARE(focused, QString("E_Dev_DevProp_NameStation"));
+        QVERIFY(!fs::exists(projects / "Line1" / "bin" / "bank2.bin")); // nothing written
     }
 
     void newVersionTimerAndLinks()

@@ -10,6 +10,7 @@
 #include "TFPROFINET_Network_Access.h"
 #include "image/USaveBincc.h"
 
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -28,6 +29,7 @@ private slots:
         QVERIFY(catalogDoc.Decode_GSDML(fixtures.string() + "/", "GSDML-V2.4-Quildor-NetTest-20260101.xml"));
         devices.push_back(Add_PROFINET_Device(project, catalogDoc, "T_DAP1", "Test DAP One", "Heads"));
         QVERIFY(devices[0]);
+        devices[0]->FIPAddress = "192.168.0.20"; // the network keeps every rule
         Save();
         Reload();
     }
@@ -91,7 +93,7 @@ private slots:
         Click(Slots(), Row(1, 1), 1);
         TGrid* p = Params();
         // Nothing chosen yet: the default's name, which is what the device gets.
-        QCOMPARE(Table(p), (QStringList{"Settings||||", "Mode|On|0..2|1|", "Limit|||100|"}));
+        QCOMPARE(Table(p), (QStringList{"Settings||||", "Mode|On|0..2|1|", "Limit|100||100|"}));
         QCOMPARE(p->columnSpan(0, 0), 5);
         QCOMPARE(Items(Open_List(p, 1, 1)), (QStringList{"Off", "On", "Auto"}));
         Close_List(p);
@@ -181,29 +183,85 @@ private slots:
         QCOMPARE(devices[0]->Adopted_Object_Count(), size_t{0});
     }
 
-    void outOfRangeValueIsRedWithItsRangeAndStoredAsTyped()
+    // A value outside the allowed ones cannot be typed; one a project file
+    // brings in is shown red with the reason, and OK asks before taking it.
+    void outOfRangeValueCannotBeTypedAndOneFromAFileIsRed()
     {
         Open();
         Click(Slots(), Row(1, 1), 1);
         TGrid* p = Params();
+        QCOMPARE(p->Text(2, 1), QString("100")); // untouched: the default
         Type(p, 2, 1, "70000");
+        QCOMPARE(p->Text(2, 1), QString("7000")); // the last 0 is refused
         const QModelIndex value = Index(p, 2, 1);
-        QCOMPARE(value.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
-        QVERIFY(value.data(Qt::ToolTipRole).toString().contains("0..65535"));
+        QVERIFY(!value.data(Qt::ForegroundRole).isValid());
+        QCOMPARE(value.data(Qt::ToolTipRole).toString(), QString("Allowed values: 0..65535"));
         Leave_Editor(p);
-        Ok();
-        const TParam& limit =
-            *devices[0]->Find_Slot(1)->SubSlotList[0]->ParametersList[0]->Parameters_List[1];
-        QCOMPARE(QString::fromStdString(limit.FValue), QString("70000"));
+        Cancel();
 
-        // Shown red again on reopening; a fitting value clears it.
+        TParam& limit = *devices[0]->Find_Slot(1)->SubSlotList[0]->ParametersList[0]->Parameters_List[1];
+        limit.FValue = "70000";
         Open();
         Click(Slots(), Row(1, 1), 1);
         QCOMPARE(Index(p, 2, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        QCOMPARE(Index(p, 2, 1).data(Qt::ToolTipRole).toString(),
+                 QString("Allowed values: 0..65535\nThe value 70000 is outside the allowed values 0..65535."));
+        QCOMPARE(form->findChild<QLabel*>("L_Rule_Status")->text(),
+                 QString("The value 70000 is outside the allowed values 0..65535."));
+        // OK asks; the recorder's answer is not Yes, so the window stays.
+        boxes = 0;
+        QTest::mouseClick(form->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+        QCOMPARE(boxes, 1);
+        QVERIFY(form->isVisible());
+        // A fitting value clears the mark.
         Type(p, 2, 1, "100");
         QVERIFY(!Index(p, 2, 1).data(Qt::ForegroundRole).isValid());
-        QVERIFY(Index(p, 2, 1).data(Qt::ToolTipRole).isNull());
+        QVERIFY(form->findChild<QLabel*>("L_Rule_Status")->text().isEmpty());
         Leave_Editor(p);
+        Ok();
+        QCOMPARE(QString::fromStdString(
+                     devices[0]->Find_Slot(1)->SubSlotList[0]->ParametersList[0]->Parameters_List[1]->FValue),
+                 QString("100"));
+    }
+
+    // 99 for a parameter allowing 0..32 cannot be typed.
+    void editorRefusesWhatTheParameterCannotTake()
+    {
+        TParam& limit = *devices[0]->Find_Slot(1)->SubSlotList[0]->ParametersList[0]->Parameters_List[1];
+        limit.FAllowedValues = "0..32";
+        Open();
+        Click(Slots(), Row(1, 1), 1);
+        TGrid* p = Params();
+        Type(p, 2, 1, "99");
+        QCOMPARE(p->Text(2, 1), QString("9"));
+        Leave_Editor(p);
+        Cancel();
+        Open();
+        Click(Slots(), Row(1, 1), 1);
+        Type(p, 2, 1, "32");
+        QCOMPARE(p->Text(2, 1), QString("32"));
+        Leave_Editor(p);
+        Cancel();
+    }
+
+    // Opened from a finding of Step 4: at its slot, subslot and parameter.
+    void opensAtAFindingsPlace()
+    {
+        TFinding_Place place;
+        place.What = TFinding_Place::Field::Parameter;
+        place.Device = 0;
+        place.Slot = 1;
+        place.Subslot = 1;
+        place.Parameter = "Limit";
+        form->Show_Place = place;
+        Open();
+        QCOMPARE(Slots()->Selected_Row(), Row(1, 1));
+        QCOMPARE(Params()->currentIndex().row(), 2);
+        QCOMPARE(Params()->Text(2, 0), QString("Limit"));
+        QVERIFY(!form->Show_Place); // used once
+        Cancel();
+        Open();
+        QCOMPARE(Slots()->Selected_Row(), 0);
         Cancel();
     }
 

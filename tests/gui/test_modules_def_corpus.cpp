@@ -70,6 +70,8 @@ class TestModulesDefCorpus : public QObject, Modules_Def_Driver {
                                           : list->itemText(list->count() - 1);
                 Close_List(p);
                 Choose(p, r, 1, other);
+            } else if (kind == TGrid::Cell_Kind::Check) {
+                Click(p, r, 1); // a bit: the other state
             } else {
                 // A fitting value that differs from the default.
                 Type(p, r, 1, p->Text(r, 3) == "1" ? "0" : "1");
@@ -122,7 +124,10 @@ private slots:
         // on the first slot with input or output data.
         Click(Slots(), Row(1), 1);
         const int named = Change_First(TGrid::Cell_Kind::Combo);
-        const int typed = Change_First(TGrid::Cell_Kind::Text);
+        // A number with a wide range is typed; a bit is ticked.
+        int typed = Change_First(TGrid::Cell_Kind::Text);
+        if (typed < 0)
+            typed = Change_First(TGrid::Cell_Kind::Check);
         QVERIFY(named >= 0 && typed >= 0);
         const QString namedShown = Params()->Text(named, 1);
         int dataRow = -1;

@@ -8,6 +8,8 @@
 #include "Gui_Fixture.h"
 #include "MessageBoxes.h"
 #include "TFPROFINETCatalog.h"
+#include "Rule_Marks.h"
+#include "comm/UParGen.h"
 #include "TFPROFINET_Network_Access.h"
 #include "TFProcess_Image.h"
 #include "TGrid.h"
@@ -35,6 +37,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <set>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -44,9 +47,12 @@ namespace {
 const char* const kFixture = "GSDML-V2.4-Quildor-NetTest-20260101.xml";
 const char* const kBig = "gsdml-v2.1-siemens-et200s-20070629.xml";
 
+// The real device files; QUILDOR_SHARED_DIR in the environment points
+// elsewhere (a worktree beside the shared folder).
 fs::path Corpus()
 {
-    return fs::path(QUILDOR_SHARED_DIR) / "testdata" / "gsdml";
+    const QString shared = qEnvironmentVariable("QUILDOR_SHARED_DIR", QUILDOR_SHARED_DIR);
+    return fs::path(shared.toStdString()) / "testdata" / "gsdml";
 }
 
 } // namespace
@@ -126,6 +132,8 @@ class TestNetworkWindow : public QObject {
                                ? quildor::Add_PROFINET_Device(Project(), doc, "T_DAP1", "Test DAP One", "")
                                : quildor::Add_PROFINET_Device(Project(), doc, "T_DAP2", "Test DAP Two", ""));
             list.back()->FNameOfStation = "io-" + std::to_string(i);
+            // Inside the default master's subnet: the network keeps every rule.
+            list.back()->FIPAddress = "192.168.0." + std::to_string(20 + i);
         }
         std::string text = quildor::PROFINET_Network_Text(list);
         if (!missingCopyAt.empty()) {
@@ -254,11 +262,44 @@ private slots:
         Type("E_Dev_DevProp_IPAddress", "192.168.0.256");
         QCOMPARE(Messages.size(), 1);
         QCOMPARE(Messages[0].second, Lng(1132));
-        QCOMPARE(dev.FIPAddress, std::string());
+        QCOMPARE(dev.FIPAddress, std::string("192.168.0.20"));
         Messages.clear();
         Type("E_Dev_DevProp_IPAddress", " 192 . 168 . 0 . 1 ");
         QVERIFY(Messages.isEmpty());
         QCOMPARE(dev.FIPAddress, std::string(" 192 . 168 . 0 . 1 "));
+
+        // What the project rules refuse is shown as it is typed: the field
+        // red, the reason in its tool tip and in the status line; the value
+        // is kept, and OK asks before saving it.
+        auto* name = Get<QLineEdit>("E_Dev_DevProp_NameStation");
+        auto* status = Get<QLabel>("L_Rule_Status");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Drive_1");
+        QCOMPARE(Field_Mark(name), std::optional(quildor::TSeverity::Error));
+        QCOMPARE(name->toolTip(), Lng(1116) + "\n\n" + Lng(1151));
+        QCOMPARE(status->text(), Lng(1151));
+        name->selectAll();
+        QTest::keyClicks(name, "drive-1");
+        QCOMPARE(Field_Mark(name), std::nullopt);
+        QCOMPARE(name->toolTip(), Lng(1116));
+        // The status line follows the field: the master's own address.
+        auto* ip = Get<QLineEdit>("E_Dev_DevProp_IPAddress");
+        ip->setFocus();
+        ip->selectAll();
+        QTest::keyClicks(ip, "192.168.0.10");
+        QCOMPARE(status->text(), "The IP address 192.168.0.10 is the PROFINET Master's own.");
+        QTest::keyClick(ip, Qt::Key_Return);
+        Messages.clear();
+        Answer = QMessageBox::No;
+        Click("Btn_OK");
+        QVERIFY(W->isVisible());
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].first, MsgKind::Confirmation);
+        QVERIFY(Messages[0].second.contains("Device 0 \"drive-1\": The IP address 192.168.0.10 is the PROFINET "
+                                            "Master's own."));
+        Answer = QMessageBox::Ok;
+        Type("E_Dev_DevProp_IPAddress", " 192 . 168 . 0 . 1 ");
 
         // OK with a refused name still in the edit: the window stays open.
         Type("E_Dev_DevProp_NameStation", QString(32, 'x'));
@@ -443,6 +484,143 @@ private slots:
         QCOMPARE(Messages.size(), 1);
         QVERIFY(Messages[0].second.startsWith(Lng(1143) + kFixture));
         QVERIFY(W->List_PROFINET_Device.empty());
+    }
+
+    // The converter on its own address (the defaults share one with the
+    // EtherNet/IP side, which is only a warning).
+    void Write_Own_ParGen()
+    {
+        quildor::TParGen p;
+        p.EtherNetIP_IP3 = "1";
+        quildor::Write_ParGen(State->File_ParGen, p);
+    }
+    std::string Diagnostics_Text(const quildor::Compile_Result& image)
+    {
+        std::string all;
+        for (const auto& d : image.Diagnostics)
+            all += d.Text + "\n";
+        return all;
+    }
+
+    // Three devices of one description, added and left as added: valid,
+    // distinct names and addresses, and Step 4 finds nothing.
+    void threeDevicesAsAddedCompileWithoutAFinding()
+    {
+        Write_Own_ParGen();
+        Load_Catalog({fs::path(QUILDOR_FIXTURES_DIR) / "network" / kFixture});
+        W->show();
+        for (int i = 0; i < 3; ++i)
+            Add_From_Catalog();
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(3));
+        const char* names[] = {"test-dev", "test-dev-2", "test-dev-3"};
+        const char* addresses[] = {"192.168.0.1", "192.168.0.2", "192.168.0.3"}; // the master is .10
+        for (size_t i = 0; i < 3; ++i) {
+            QCOMPARE(W->List_PROFINET_Device[i]->FNameOfStation, std::string(names[i]));
+            QCOMPARE(W->List_PROFINET_Device[i]->FIPAddress, std::string(addresses[i]));
+        }
+        // The shown device: its fields unmarked, the status line empty, and
+        // the update list the times it can run, once each, ascending.
+        QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(), QString("test-dev-3"));
+        QCOMPARE(Field_Mark(Get<QLineEdit>("E_Dev_DevProp_NameStation")), std::nullopt);
+        QVERIFY(Get<QLabel>("L_Rule_Status")->text().isEmpty());
+        auto* update = Get<QComboBox>("CB_Dev_CycTime_Update");
+        QStringList times;
+        for (int k = 0; k < update->count(); ++k)
+            times << update->itemText(k);
+        QCOMPARE(times, (QStringList{"1", "2", "4"}));
+        QCOMPARE(update->currentText(), QString("2"));
+        Click("Btn_OK");
+        QVERIFY(!W->isVisible());
+        QVERIFY(Messages.isEmpty());
+        const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_Project(Project()));
+        QCOMPARE(image.Device_Count, 3);
+        QVERIFY2(image.Diagnostics.empty(), Diagnostics_Text(image).c_str());
+    }
+
+    // The update list of real descriptions: sorted, each time once, each at
+    // or above the device's minimum, and moving through it with the arrow
+    // keys gives no message and sets what the list shows.
+    void updateListOfRealDescriptions()
+    {
+        const char* files[] = {kBig, "GSDML-V2.4-RT-Labs-P-Net-Sample-App-20220324.xml",
+                               "GSDML-V2.34-SEW-MOVI-C-Decentralized-Electronics-20200731-071447.xml"};
+        if (!fs::exists(Corpus() / kBig))
+            QSKIP("corpus not present");
+        std::vector<fs::path> paths;
+        for (const char* f : files)
+            paths.push_back(Corpus() / f);
+        Load_Catalog(paths);
+        W->show();
+        CatalogWindow->Show_Catalog();
+        const int leaves =
+            static_cast<int>(Device_Leaves(CatalogWindow->findChild<QTreeWidget*>("TW_Catalog")).size());
+        auto* update = Get<QComboBox>("CB_Dev_CycTime_Update");
+        for (Pick = 0; Pick < leaves; Pick += std::max(1, leaves / 6)) {
+            Add_From_Catalog();
+            const auto& dev = *W->List_PROFINET_Device.back();
+            QVERIFY(update->count() > 0);
+            double last = 0;
+            for (int k = 0; k < update->count(); ++k) {
+                const double ms = update->itemText(k).toDouble();
+                QVERIFY2(ms > last, qPrintable(update->itemText(k)));
+                QVERIFY(ms >= dev.FMinDevInterval * 0.03125);
+                last = ms;
+            }
+            update->setFocus();
+            QTest::keyClick(update, Qt::Key_Home);
+            for (int k = 0; k < update->count(); ++k) {
+                if (k > 0)
+                    QTest::keyClick(update, Qt::Key_Down);
+                QCOMPARE(update->currentIndex(), k);
+                QCOMPARE(quildor::Milliseconds_Text(int64_t{dev.FSendClock} * dev.FReductionRadio),
+                         update->currentText().toStdString());
+                QVERIFY(quildor::Check_Update_Time(dev.FSendClock, dev.FReductionRadio, dev.Values_SendClock,
+                                                   dev.Values_ReductionRadio, dev.FMinDevInterval)
+                            .empty());
+            }
+            QVERIFY(Messages.isEmpty());
+            Click("Btn_Delete_Device");
+        }
+    }
+
+    // Five devices of different makers, added and left as added: OK saves
+    // without a question and Step 4 finds nothing.
+    void fiveDevicesOfDifferentMakersCompileWithoutAFinding()
+    {
+        const char* files[] = {kBig, "GSDML-V2.4-RT-Labs-P-Net-Sample-App-20220324.xml",
+                               "GSDML-V2.31-LEUZE-BCL348i-20150923.xml",
+                               "GSDML-V2.34-SEW-MOVI-C-Decentralized-Electronics-20200731-071447.xml",
+                               "GSDML-V2.33-HILSCHER-NETX 51-RE PNS-20170216.xml"};
+        if (!fs::exists(Corpus() / kBig))
+            QSKIP("corpus not present");
+        Write_Own_ParGen();
+        std::vector<fs::path> paths;
+        for (const char* f : files)
+            paths.push_back(Corpus() / f);
+        Load_Catalog(paths);
+        W->show();
+        CatalogWindow->Show_Catalog();
+        const int leaves =
+            static_cast<int>(Device_Leaves(CatalogWindow->findChild<QTreeWidget*>("TW_Catalog")).size());
+        // One device of each file: a leaf of a file already in the network is
+        // deleted again.
+        std::set<std::string> used;
+        for (Pick = 0; Pick < leaves && used.size() < 5; ++Pick) {
+            Add_From_Catalog();
+            const std::string file = quildor::Device_GSDML_FileName(*W->List_PROFINET_Device.back());
+            if (!used.insert(file).second) {
+                Grid()->Select_Row(static_cast<int>(W->List_PROFINET_Device.size()) - 1);
+                Click("Btn_Delete_Device");
+            }
+        }
+        QCOMPARE(used.size(), size_t(5));
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(5));
+        Click("Btn_OK");
+        QVERIFY(!W->isVisible());
+        QVERIFY(Messages.isEmpty());
+        const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_Project(Project()));
+        QCOMPARE(image.Device_Count, 5);
+        QVERIFY2(image.Diagnostics.empty(), Diagnostics_Text(image).c_str());
     }
 
     // Two real devices added through the windows, OK, then Step 4's compile

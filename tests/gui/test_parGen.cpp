@@ -4,6 +4,7 @@
 #include "AppContext.h"
 #include "CategoryPanelGroup.h"
 #include "MessageBoxes.h"
+#include "Rule_Marks.h"
 #include "TFParGen.h"
 #include "comm/UParGen.h"
 #include "common/UComon.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -127,9 +129,24 @@ private slots:
         QVERIFY(!Check("CB_EthConn_En_DHCP_Cable")->isChecked());
         QVERIFY(!form->Is_Change);
 
-        Edit("E_EtherNetIP_IP1")->setText("x"); // not checked: written as typed
+        // What the converter cannot run is shown where it is typed, and
+        // OK asks before writing it as typed.
+        QCOMPARE(Field_Mark(Edit("E_EtherNetIP_NByte_In")), std::optional(quildor::TSeverity::Error));
+        QCOMPARE(Edit("E_EtherNetIP_NByte_In")->toolTip(),
+                 QString::fromStdString(lang[550]) + "\n\n" +
+                     "The number of EtherNet/IP input bytes \"1000\" must be a whole number from 0 to 496.");
+        Edit("E_EtherNetIP_IP1")->setText("x");
+        QCOMPARE(Field_Mark(Edit("E_EtherNetIP_IP1")), std::optional(quildor::TSeverity::Error));
+        QCOMPARE(form->findChild<QLabel*>("L_Rule_Status")->text(),
+                 QString("The number of EtherNet/IP input bytes \"1000\" must be a whole number from 0 to 496."));
+        answers = {QMessageBox::No};
         QTest::mouseClick(form->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
-        QVERIFY(boxes.empty());
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].kind, MsgKind::Confirmation);
+        QVERIFY(boxes[0].text.contains("\"x\" is not a number from 0 to 255"));
+        QVERIFY(form->isVisible());
+        answers = {QMessageBox::Yes};
+        QTest::mouseClick(form->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
         QCOMPARE(form->result(), int(QDialog::Accepted));
         const TParGen saved = quildor::Read_ParGen(state->File_ParGen);
         QCOMPARE(saved, form->Get_Params());
@@ -137,6 +154,29 @@ private slots:
         QCOMPARE(saved.EtherNetIP_NB_Input, std::string("1000"));
         QVERIFY(saved.Eth_Conn_DHCP_WiFi);
         QVERIFY(quildor::Read_File(state->File_ParGen)->ends_with("<!--SW_VERSION = 1.007-->"));
+    }
+
+    // A gateway outside its subnet is an error; both interfaces on one
+    // address (the defaults) only a warning, which OK saves without asking.
+    void gatewayAndSharedAddressAreMarked()
+    {
+        Open();
+        QCOMPARE(Field_Mark(Edit("E_EtherNetIP_IP1")), std::optional(quildor::TSeverity::Warning));
+        QCOMPARE(form->findChild<QLabel*>("L_Rule_Status")->text(),
+                 QString("The PROFINET Master and the EtherNet/IP interface have the same IP address 192.168.0.10."));
+        Edit("E_EtherNetIP_IP4")->setText("11");
+        QCOMPARE(Field_Mark(Edit("E_EtherNetIP_IP1")), std::nullopt);
+        QVERIFY(form->findChild<QLabel*>("L_Rule_Status")->text().isEmpty());
+        Check("CB_PROFINET_Master_GAT")->setChecked(true);
+        QCOMPARE(Field_Mark(Edit("E_PROFINET_Master_GAT1")), std::nullopt); // 192.168.0.1
+        Edit("E_PROFINET_Master_GAT3")->setText("7");
+        QCOMPARE(Field_Mark(Edit("E_PROFINET_Master_GAT1")), std::optional(quildor::TSeverity::Error));
+        Check("CB_PROFINET_Master_GAT")->setChecked(false); // not used: no rule
+        QCOMPARE(Field_Mark(Edit("E_PROFINET_Master_GAT1")), std::nullopt);
+        Edit("E_EtherNetIP_IP4")->setText("10");
+        QTest::mouseClick(form->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+        QVERIFY(boxes.empty());
+        QCOMPARE(form->result(), int(QDialog::Accepted));
     }
 
     void longNamesFromTheFileSurviveOk()

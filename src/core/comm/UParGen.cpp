@@ -239,4 +239,56 @@ std::optional<int> Controllo_Dati(const TParGen& p)
     return Check_Name_Of_Station(p.PROFINET_Master_NAME_STA);
 }
 
+namespace {
+
+std::vector<int> Part_Keys(const char* prefix)
+{
+    std::vector<int> keys;
+    for (int i = 1; i <= 4; ++i)
+        keys.push_back(ParGen_Key_Index(prefix + std::to_string(i)));
+    return keys;
+}
+
+std::string Dotted(const TParGen& p, const char* prefix)
+{
+    std::string out;
+    for (const int k : Part_Keys(prefix)) {
+        if (!out.empty())
+            out += '.';
+        out += ParGen_Text(p, k);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<TParGen_Finding> ParGen_Rules(const TParGen& p)
+{
+    std::vector<TParGen_Finding> out;
+    const auto add = [&out](std::vector<int> keys, const TRule_Findings& found) {
+        for (const TRule_Finding& f : found)
+            out.push_back({keys, f});
+    };
+    add({ParGen_Key_Index("EtherNetIP_NB_Input")}, Check_EIP_Byte_Count(p.EtherNetIP_NB_Input, true));
+    add({ParGen_Key_Index("EtherNetIP_NB_Output")}, Check_EIP_Byte_Count(p.EtherNetIP_NB_Output, false));
+    // The EtherNet/IP address and mask reach the image always, its gateway
+    // when it is used; a part that is no byte stops the compile.
+    std::vector<const char*> rows{"EtherNetIP_IP", "EtherNetIP_SM"};
+    if (p.EtherNetIP_EN_GAT)
+        rows.push_back("EtherNetIP_GAT");
+    for (const char* row : rows)
+        for (const int k : Part_Keys(row))
+            add({k}, Check_EIP_Address_Part(ParGen_Text(p, k)));
+    if (p.PROFINET_Master_EN_GAT)
+        add(Part_Keys("PROFINET_Master_GAT"),
+            Check_Gateway(Dotted(p, "PROFINET_Master_IP"), Dotted(p, "PROFINET_Master_SM"),
+                          Dotted(p, "PROFINET_Master_GAT"), true));
+    if (p.EtherNetIP_EN_GAT)
+        add(Part_Keys("EtherNetIP_GAT"), Check_Gateway(Dotted(p, "EtherNetIP_IP"), Dotted(p, "EtherNetIP_SM"),
+                                                       Dotted(p, "EtherNetIP_GAT"), false));
+    add(Part_Keys("EtherNetIP_IP"),
+        Check_Interfaces_Apart(Dotted(p, "PROFINET_Master_IP"), Dotted(p, "EtherNetIP_IP")));
+    return out;
+}
+
 } // namespace quildor

@@ -4,6 +4,8 @@
 // 41 values with their defaults, reading, writing and the checks the Set
 // Communication window runs on OK.
 
+#include "common/Project_Rules.h"
+
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -120,5 +122,15 @@ bool Is_Address_Part(std::string_view text);
 // The name-of-station check: not empty (785), only "0".."9", "a".."z", "-"
 // and "." (786). The 15-character limit is the edit's.
 std::optional<int> Check_Name_Of_Station(std::string_view name);
+
+// The project rules of the communication parameters (beyond the checks of
+// Controllo_Dati): EtherNet/IP byte counts and address parts, gateways in
+// use inside their subnets, the two interfaces on one address (a warning).
+// Each finding names the keys (file order) of the fields it is about.
+struct TParGen_Finding {
+    std::vector<int> Keys;
+    TRule_Finding Finding;
+};
+std::vector<TParGen_Finding> ParGen_Rules(const TParGen& p);
 
 } // namespace quildor

@@ -64,25 +64,48 @@ std::string Join(const std::vector<std::string>& labels)
 
 } // namespace
 
-std::string Naming_Rule_Problem(std::string_view name)
+TNaming_Problem Naming_Rule_Kind(std::string_view name)
 {
     if (name.size() > Station_Name_Max)
-        return "is longer than 240 characters";
+        return TNaming_Problem::Too_Long;
     const std::vector<std::string_view> labels = Labels(name);
     for (std::string_view label : labels) {
         if (label.empty())
-            return "has an empty label (two dots in a row, or a dot at either end)";
+            return TNaming_Problem::Empty_Label;
         if (label.size() > Station_Label_Max)
-            return "has a label longer than 63 characters";
+            return TNaming_Problem::Long_Label;
         if (!std::all_of(label.begin(), label.end(), Name_Char))
-            return "holds characters other than a-z, 0-9, \"-\" and \".\"";
+            return TNaming_Problem::Bad_Char;
         if (label.front() == '-' || label.back() == '-')
-            return "has a label that starts or ends with \"-\"";
+            return TNaming_Problem::Hyphen_End;
     }
     if (labels.size() == 4 && std::all_of(labels.begin(), labels.end(), All_Digits))
-        return "has the form of an IP address";
+        return TNaming_Problem::IP_Form;
     if (Port_Like(labels.front()))
+        return TNaming_Problem::Port_Form;
+    return TNaming_Problem::None;
+}
+
+std::string Naming_Rule_Problem(std::string_view name)
+{
+    switch (Naming_Rule_Kind(name)) {
+    case TNaming_Problem::Too_Long:
+        return "is longer than 240 characters";
+    case TNaming_Problem::Empty_Label:
+        return "has an empty label (two dots in a row, or a dot at either end)";
+    case TNaming_Problem::Long_Label:
+        return "has a label longer than 63 characters";
+    case TNaming_Problem::Bad_Char:
+        return "holds characters other than a-z, 0-9, \"-\" and \".\"";
+    case TNaming_Problem::Hyphen_End:
+        return "has a label that starts or ends with \"-\"";
+    case TNaming_Problem::IP_Form:
+        return "has the form of an IP address";
+    case TNaming_Problem::Port_Form:
         return "has the form of a port name (\"port-xyz\" or \"port-xyz-abcde\")";
+    case TNaming_Problem::None:
+        break;
+    }
     return {};
 }
 

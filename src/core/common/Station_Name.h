@@ -22,6 +22,10 @@ constexpr size_t Station_Label_Max = 63;
 // the caller to report.
 std::string Naming_Rule_Problem(std::string_view name);
 
+// The same as a kind, for callers that word it themselves.
+enum class TNaming_Problem { None, Too_Long, Empty_Label, Long_Label, Bad_Char, Hyphen_End, IP_Form, Port_Form };
+TNaming_Problem Naming_Rule_Kind(std::string_view name);
+
 // A valid name of station made from any text (a GSDML device name, a name
 // typed with capitals, "_" or blanks): letters lowered, every other
 // character a "-" (runs of them one), empty labels dropped, labels and the

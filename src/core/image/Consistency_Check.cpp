@@ -11,14 +11,13 @@ namespace quildor {
 
 namespace {
 
-// The name as the rule holds it: one byte per UTF-16 code unit, cut to the
-// field.
-std::string Image_Name(std::string_view name)
+TFinding_Place Device_Place(const TConsistency_Device& d, TFinding_Place::Field field)
 {
-    std::string bytes = Utf16_Low_Bytes(name);
-    if (bytes.size() > Device_Name_Field_Size)
-        bytes.resize(Device_Name_Field_Size);
-    return bytes;
+    TFinding_Place p;
+    p.What = field;
+    p.Device = d.Device;
+    p.Name_Of_Station = d.Name_Of_Station;
+    return p;
 }
 
 // "device 3 ("io-3")"; `capital` for the start of a sentence.
@@ -30,89 +29,23 @@ std::string Device_Text(const TConsistency_Device& d, bool capital = true)
     return t;
 }
 
-std::string Address_Text(const std::array<uint8_t, 4>& a)
+// The devices' values by device number (empty where no device was compiled),
+// so a rule names the other device by its number.
+std::vector<std::string> By_Number(const TConsistency_Input& net, std::string TConsistency_Device::*field)
 {
-    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
-           std::to_string(a[3]);
+    std::vector<std::string> out;
+    for (const TConsistency_Device& d : net.Devices) {
+        if (d.Device >= static_cast<int>(out.size()))
+            out.resize(static_cast<size_t>(d.Device) + 1);
+        out[static_cast<size_t>(d.Device)] = d.*field;
+    }
+    return out;
 }
 
-std::string Milliseconds(int64_t units)
+void Add_All(TCompile_Diagnostics& out, const TRule_Findings& findings, const TFinding_Place& place)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(units) * 0.03125);
-    return buf;
-}
-
-void Add(TCompile_Diagnostics& out, int device, std::string text)
-{
-    out.push_back({TCompile_Diagnostic::Kind::Consistency, device, std::move(text)});
-}
-
-void Check_Name(const TConsistency_Device& d, const TConsistency_Input& net,
-                const std::vector<TConsistency_Device>& earlier, TCompile_Diagnostics& out)
-{
-    const std::string who = Device_Text(d);
-    if (d.Name_Of_Station.empty()) {
-        Add(out, d.Device, who + " has no name of station; the converter cannot find it on the network.");
-        return;
-    }
-    const std::string image = Image_Name(d.Name_Of_Station);
-    const std::string problem = Naming_Rule_Problem(d.Name_Of_Station);
-    if (!problem.empty())
-        Add(out, d.Device, who + ": the name of station " + problem + ".");
-    if (image == net.Master_Name)
-        Add(out, d.Device, who + " has the converter's own name of station.");
-    for (const TConsistency_Device& e : earlier) {
-        if (!e.Name_Of_Station.empty() && Image_Name(e.Name_Of_Station) == image) {
-            Add(out, d.Device,
-                who + " has the same name of station as device " + std::to_string(e.Device) +
-                    "; the converter cannot tell them apart.");
-            break;
-        }
-    }
-}
-
-void Check_Address(const TConsistency_Device& d, const TConsistency_Input& net,
-                   const std::vector<TConsistency_Device>& earlier, TCompile_Diagnostics& out)
-{
-    const std::string who = Device_Text(d);
-    if (d.IP_Address.empty()) {
-        Add(out, d.Device, who + " has no IP address.");
-        return;
-    }
-    const IP_Bytes_Result ip = IP_To_Bytes(d.IP_Address);
-    if (ip.error || ip.bytes == std::array<uint8_t, 4>{0, 0, 0, 0}) {
-        Add(out, d.Device, who + " has an invalid IP address \"" + d.IP_Address + "\".");
-        return;
-    }
-    if (ip.bytes == net.Master_IP)
-        Add(out, d.Device, who + " has the converter's own IP address " + Address_Text(ip.bytes) + ".");
-    bool inside = true;
-    for (int k = 0; k < 4; ++k)
-        inside = inside && (ip.bytes[k] & net.Master_Mask[k]) == (net.Master_IP[k] & net.Master_Mask[k]);
-    if (!inside)
-        Add(out, d.Device,
-            who + ": the IP address " + Address_Text(ip.bytes) +
-                " lies outside the PROFINET Master's subnet (" + Address_Text(net.Master_IP) + ", mask " +
-                Address_Text(net.Master_Mask) + ").");
-    for (const TConsistency_Device& e : earlier) {
-        const IP_Bytes_Result other = IP_To_Bytes(e.IP_Address);
-        if (!e.IP_Address.empty() && !other.error && other.bytes == ip.bytes) {
-            Add(out, d.Device,
-                who + " has the same IP address as device " + std::to_string(e.Device) + " (" +
-                    Address_Text(ip.bytes) + ").");
-            break;
-        }
-    }
-}
-
-void Check_Timing(const TConsistency_Device& d, TCompile_Diagnostics& out)
-{
-    const int64_t cycle = int64_t{d.Send_Clock} * d.Reduction_Ratio;
-    if (d.Min_Device_Interval > 0 && cycle < d.Min_Device_Interval)
-        Add(out, d.Device,
-            Device_Text(d) + ": the update time of " + Milliseconds(cycle) +
-                " ms is below the device's minimum of " + Milliseconds(d.Min_Device_Interval) + " ms.");
+    for (const TRule_Finding& f : findings)
+        Add_Rule_Finding(&out, f, place);
 }
 
 // The devices' inputs are what the converter sends on the EtherNet/IP side
@@ -130,12 +63,15 @@ void Check_Room(const TConsistency_Input& net, bool input, TCompile_Diagnostics&
     }
     if (!first)
         return;
-    Add(out, first->Device,
-        std::string("The devices' ") + (input ? "input" : "output") + " data take " + std::to_string(end) +
+    TCompile_Diagnostic d;
+    d.Device = first->Device;
+    d.Place = Device_Place(*first, TFinding_Place::Field::None);
+    d.Text = std::string("The devices' ") + (input ? "input" : "output") + " data take " + std::to_string(end) +
             " bytes of the converter's " + (input ? "input" : "output") + " area, but the converter " +
             (input ? "sends " : "receives ") + std::to_string(room) + " bytes on the EtherNet/IP side" +
             (input ? " (EtherNetIP_NB_Output)" : " (EtherNetIP_NB_Input)") + ": from " +
-            Device_Text(*first, false) + " on, data lie beyond it.");
+            Device_Text(*first, false) + " on, data lie beyond it.";
+    out.push_back(std::move(d));
 }
 
 } // namespace
@@ -163,6 +99,8 @@ TConsistency_Input Consistency_Input(const Compile_Result& image)
         dev.Send_Clock = f.Send_Clock;
         dev.Reduction_Ratio = f.Reduction_Ratio;
         dev.Min_Device_Interval = f.Min_Device_Interval;
+        dev.Send_Clocks = f.Send_Clocks;
+        dev.Reduction_Ratios = f.Reduction_Ratios;
         for (const TPosition_Rule& p : rule.Pos_In_Arr)
             dev.Length_In += static_cast<uint32_t>(p.Quantity);
         for (const TPosition_Rule& p : rule.Pos_Out_Arr)
@@ -174,12 +112,19 @@ TConsistency_Input Consistency_Input(const Compile_Result& image)
 
 void Check_Network_Consistency(const TConsistency_Input& net, TCompile_Diagnostics& out)
 {
-    std::vector<TConsistency_Device> earlier;
+    const std::vector<std::string> names = By_Number(net, &TConsistency_Device::Name_Of_Station);
+    const std::vector<std::string> addresses = By_Number(net, &TConsistency_Device::IP_Address);
     for (const TConsistency_Device& d : net.Devices) {
-        Check_Name(d, net, earlier, out);
-        Check_Address(d, net, earlier, out);
-        Check_Timing(d, out);
-        earlier.push_back(d);
+        Add_All(out, Check_Device_Name(d.Name_Of_Station, {names, d.Device, net.Master_Name}),
+                Device_Place(d, TFinding_Place::Field::Name_Of_Station));
+        Add_All(out,
+                Check_Device_Address(d.IP_Address, {net.Master_IP, net.Master_Mask, addresses, d.Device}),
+                Device_Place(d, TFinding_Place::Field::IP_Address));
+        if (!d.Send_Clocks.empty() && !d.Reduction_Ratios.empty())
+            Add_All(out,
+                    Check_Update_Time(d.Send_Clock, d.Reduction_Ratio, d.Send_Clocks, d.Reduction_Ratios,
+                                      d.Min_Device_Interval),
+                    Device_Place(d, TFinding_Place::Field::Update_Time));
     }
     Check_Room(net, true, out);
     Check_Room(net, false, out);

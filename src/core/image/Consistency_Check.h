@@ -30,14 +30,16 @@ struct TConsistency_Device {
     int32_t Send_Clock = 0;
     int32_t Reduction_Ratio = 0;
     int32_t Min_Device_Interval = 0; // units of 31.25 us; 0: no minimum known
+    std::vector<int32_t> Send_Clocks; // what the device supports; empty: not known
+    std::vector<int32_t> Reduction_Ratios;
     uint64_t Length_In = 0;          // bytes of its entries in the converter's input area
     uint64_t Length_Out = 0;
 };
 
 struct TConsistency_Input {
     std::string Master_Name; // the converter's own name of station, as bank1.bin holds it
-    std::array<uint8_t, 4> Master_IP{};
-    std::array<uint8_t, 4> Master_Mask{};
+    TIPv4 Master_IP{};
+    TIPv4 Master_Mask{};
     // The converter sends its input area (the devices' inputs) to the
     // EtherNet/IP scanner and fills its output area from what it receives.
     uint32_t EIP_Input = 0;                   // EtherNetIP_NB_Input: room for the output area

@@ -99,6 +99,17 @@ uint32_t Byte_Count(const TParGen_Raw& raw, const char* key, std::vector<std::st
     return static_cast<uint32_t>(v);
 }
 
+// The project rules of the communication parameters, as the Set
+// Communication window applies them while they are typed. Keys the file
+// lacks take the window's defaults, as the window would show them.
+void Check_Communication_Rules(const TParGen_Raw& raw, TCompile_Diagnostics* diagnostics)
+{
+    TFinding_Place place;
+    place.What = TFinding_Place::Field::Communication;
+    for (const TParGen_Finding& f : ParGen_Rules(ParGen_From_Raw(raw)))
+        Add_Rule_Finding(diagnostics, f.Finding, place);
+}
+
 } // namespace
 
 void Init_General_Section(TGeneral_Section& g)
@@ -145,6 +156,8 @@ void Apply_General_Parameters(TGeneral_Section& g, const TParGen_Raw& raw, TComp
 
     Put_At_LE32(g, go::EIP_Input_Size, Byte_Count(raw, "EtherNetIP_NB_Input", defaulted));
     Put_At_LE32(g, go::EIP_Output_Size, Byte_Count(raw, "EtherNetIP_NB_Output", defaulted));
+
+    Check_Communication_Rules(raw, diagnostics);
 
     if (!defaulted.empty()) {
         std::string keys;

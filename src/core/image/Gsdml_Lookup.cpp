@@ -73,6 +73,30 @@ std::string_view Own_Submodule_Name(std::string_view id, const TVirtualSubmodule
     return {};
 }
 
+// The numbers of a list the way the document's value-list reading takes
+// them (the network window builds its timing lists with it): split at
+// blanks, items that are no number from 0 up skipped.
+std::vector<int32_t> Value_List(std::string_view text)
+{
+    std::vector<int32_t> out;
+    std::string_view rest = text;
+    do {
+        std::string_view token;
+        const size_t blank = rest.find(' ');
+        if (blank != std::string_view::npos) {
+            token = Trim_View(rest.substr(0, blank));
+            rest = Trim_View(rest.substr(blank + 1));
+        } else {
+            token = Trim_View(rest);
+            rest = {};
+        }
+        const int32_t v = StrToIntDef(token, -1);
+        if (v >= 0)
+            out.push_back(v);
+    } while (!rest.empty());
+    return out;
+}
+
 } // namespace
 
 void Note_List_Stops(const TGSDML& gsdml, const TDevice_View& dev, TCompile_Diagnostics* diagnostics)
@@ -101,6 +125,23 @@ void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TD
     facts.Reduction_Ratio = dev.Reduction_Ratio;
     const TDeviceAccessPointItem* dap = Find_Access_Point(gsdml, dev);
     facts.Min_Device_Interval = dap ? dap->FMinDeviceInterval : 0;
+    if (dap) {
+        // As the network window builds the device's timing lists: the
+        // interface's timing properties, 32 and 2 without them.
+        facts.Send_Clocks = {32};
+        facts.Reduction_Ratios = {2};
+        const auto* sys = dap->SystemDefinedSubmoduleList.get();
+        const auto* iface = sys ? sys->InterfaceSubmoduleItem.get() : nullptr;
+        if (iface && (!iface->FID.empty() || !iface->FTextId.empty() || iface->FSubslotNumber != 0 ||
+                      iface->FSubmoduleIdentNumber != 0) &&
+            iface->ApplicationRelationsIntSubItem && iface->ApplicationRelationsIntSubItem->TimingProperties) {
+            const auto& tp = *iface->ApplicationRelationsIntSubItem->TimingProperties;
+            if (auto v = Value_List(tp.FSendClock); !v.empty())
+                facts.Send_Clocks = std::move(v);
+            if (auto v = Value_List(tp.FReductionRatio); !v.empty())
+                facts.Reduction_Ratios = std::move(v);
+        }
+    }
 
     const auto& ap = *gsdml.ProfileBody->ApplicationProcess;
     size_t k = 0;
@@ -195,6 +236,96 @@ std::optional<std::vector<uint32_t>> Module_API_List(const TGSDML& gsdml, const 
     if (apis.Empty())
         apis.Add(0);
     return apis.Take();
+}
+
+} // namespace quildor
+
+namespace quildor {
+
+namespace {
+
+const TRecordDataList* Own_Submodule_Records(std::string_view id, const TVirtualSubmoduleList* virtuals,
+                                             const TSystemDefinedSubmoduleList* system)
+{
+    if (virtuals)
+        for (const auto& v : virtuals->VirtualSubmoduleItelList)
+            if (v->FID == id)
+                return v->RecordDataList.get();
+    if (system) {
+        if (system->InterfaceSubmoduleItem && system->InterfaceSubmoduleItem->FID == id)
+            return system->InterfaceSubmoduleItem->RecordDataList.get();
+        for (const auto& port : system->PortSubmoduleItemList)
+            if (port->FID == id)
+                return port->RecordDataList.get();
+    }
+    return nullptr;
+}
+
+// The module item of a slot other than the access point's.
+const TModuleItem* Slot_Module(const TGSDML& gsdml, const TSlot_View& slot)
+{
+    const auto& ap = *gsdml.ProfileBody->ApplicationProcess;
+    return slot.Position == 0 || !ap.ModuleList ? nullptr : ap.ModuleList->Get_ModuleItem(slot.Module_ID);
+}
+
+std::string Looked_Up(const TGSDML& gsdml, std::string_view textId)
+{
+    return textId.empty() ? std::string() : Trim(gsdml.GetString_ExternalTextList(textId));
+}
+
+} // namespace
+
+void Name_Device_Places(TDevice_View& dev, const TGSDML& gsdml)
+{
+    const auto& ap = *gsdml.ProfileBody->ApplicationProcess;
+    const TDeviceAccessPointItem* dap = Find_Access_Point(gsdml, dev);
+    for (TSlot_View& slot : dev.Slots) {
+        if (!slot.Used)
+            continue;
+        const TModuleItem* module = Slot_Module(gsdml, slot);
+        const TModuleInfo* info = slot.Position == 0 ? (dap ? dap->ModuleInfo.get() : nullptr)
+                                                     : (module ? module->ModuleInfo.get() : nullptr);
+        slot.Module_Name = info ? Looked_Up(gsdml, info->FName) : std::string();
+        for (TSubslot_View& sub : slot.Subslots) {
+            const std::string_view id = Trim_View(sub.Node.attribute("Submodule_ID").value());
+            if (id.empty())
+                continue;
+            std::string_view text;
+            if (slot.Position == 0 && dap)
+                text = Own_Submodule_Name(id, dap->VirtualSubmoduleList.get(), dap->SystemDefinedSubmoduleList.get(),
+                                          dap->ModuleInfo.get());
+            else if (module)
+                text = Own_Submodule_Name(id, module->VirtualSubmoduleList.get(),
+                                          module->SystemDefinedSubmoduleList.get(), module->ModuleInfo.get());
+            if (text.empty() && ap.SubmoduleList)
+                if (const auto* entry = ap.SubmoduleList->Get_SubmoduleItem(id))
+                    text = entry->Is_Port() ? entry->PortSubmoduleItem->FTextId
+                           : entry->SubmoduleItem->ModuleInfo ? entry->SubmoduleItem->ModuleInfo->FName
+                                                              : std::string_view();
+            sub.Submodule_Name = Looked_Up(gsdml, text);
+        }
+    }
+}
+
+const TRecordDataList* Submodule_Records(const TGSDML& gsdml, const TDevice_View& dev, const TSlot_View& slot,
+                                         std::string_view id)
+{
+    const auto& ap = *gsdml.ProfileBody->ApplicationProcess;
+    if (slot.Position == 0) {
+        if (const TDeviceAccessPointItem* dap = Find_Access_Point(gsdml, dev))
+            if (const auto* r =
+                    Own_Submodule_Records(id, dap->VirtualSubmoduleList.get(), dap->SystemDefinedSubmoduleList.get()))
+                return r;
+    } else if (const TModuleItem* module = Slot_Module(gsdml, slot)) {
+        if (const auto* r =
+                Own_Submodule_Records(id, module->VirtualSubmoduleList.get(), module->SystemDefinedSubmoduleList.get()))
+            return r;
+    }
+    if (ap.SubmoduleList)
+        if (const auto* entry = ap.SubmoduleList->Get_SubmoduleItem(id))
+            return entry->Is_Port() ? entry->PortSubmoduleItem->RecordDataList.get()
+                                    : entry->SubmoduleItem->RecordDataList.get();
+    return nullptr;
 }
 
 } // namespace quildor

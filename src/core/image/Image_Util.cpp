@@ -194,13 +194,33 @@ int64_t Required_In_Range(pugi::xml_node element, const char* attribute, const T
 
 void Add_Diagnostic(TCompile_Diagnostics* list, TCompile_Diagnostic::Kind kind, int device, std::string text)
 {
-    if (!list || list->size() > Max_Diagnostics)
+    TCompile_Diagnostic d;
+    d.What = kind;
+    d.Device = device;
+    d.Text = std::move(text);
+    d.Place.Device = device;
+    Add_Diagnostic(list, std::move(d));
+}
+
+void Add_Diagnostic(TCompile_Diagnostics* list, TCompile_Diagnostic diagnostic)
+{
+    if (!list)
         return;
-    if (list->size() == Max_Diagnostics) {
-        list->push_back({kind, -1, "Further diagnostics of this compile are left out."});
+    if (list->size() > Max_Diagnostics) {
+        // An error among those left out must still stop a strict run.
+        if (diagnostic.Level == TSeverity::Error)
+            list->back().Level = TSeverity::Error;
         return;
     }
-    list->push_back({kind, device, std::move(text)});
+    if (list->size() == Max_Diagnostics) {
+        TCompile_Diagnostic more;
+        more.What = diagnostic.What;
+        more.Text = "Further diagnostics of this compile are left out.";
+        more.Level = diagnostic.Level;
+        list->push_back(std::move(more));
+        return;
+    }
+    list->push_back(std::move(diagnostic));
 }
 
 void Throw_If_Present(const std::filesystem::path& file)

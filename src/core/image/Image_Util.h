@@ -74,6 +74,7 @@ std::optional<int64_t> Optional_In_Range(pugi::xml_node element, const char* att
 // line says that more were left out.
 inline constexpr size_t Max_Diagnostics = 500;
 void Add_Diagnostic(TCompile_Diagnostics* list, TCompile_Diagnostic::Kind kind, int device, std::string text);
+void Add_Diagnostic(TCompile_Diagnostics* list, TCompile_Diagnostic diagnostic);
 
 // Called when a project file reader found no file. Throws QuildorError when
 // the file is there all the same, so it could not be read (locked, no

@@ -31,9 +31,44 @@ void TSize_Budget::Add(uint64_t bytes)
                            "parameter records.");
 }
 
+TFinding_Place TDevice_View::Place(const TWhere& where) const
+{
+    TFinding_Place p;
+    p.Device = Number;
+    p.Name_Of_Station = Trim(Node.attribute("NameOfStation").value());
+    if (where.Slot < 0 || static_cast<size_t>(where.Slot) >= Slots.size())
+        return p;
+    const TSlot_View& slot = Slots[static_cast<size_t>(where.Slot)];
+    p.What = TFinding_Place::Field::Slot;
+    p.Slot = StrToIntDef(Trim_View(slot.Node.attribute("SlotNumber").value()), where.Slot);
+    p.Module = slot.Module_Name.empty() ? std::string(Trim_View(slot.Module_ID)) : slot.Module_Name;
+    if (where.Subslot < 0 || static_cast<size_t>(where.Subslot) >= slot.Subslots.size())
+        return p;
+    const TSubslot_View& sub = slot.Subslots[static_cast<size_t>(where.Subslot)];
+    p.Subslot = StrToIntDef(Trim_View(sub.Node.attribute("SubslotNumber").value()), where.Subslot);
+    p.Submodule = !sub.Submodule_Name.empty() ? sub.Submodule_Name
+                                              : std::string(Trim_View(sub.Node.attribute("Submodule_ID").value()));
+    if (where.Record < 0 || where.Param < 0)
+        return p;
+    const auto records = Element_Children(sub.Node.child("Parameters"));
+    if (static_cast<size_t>(where.Record) >= records.size())
+        return p;
+    const auto params = Element_Children(records[static_cast<size_t>(where.Record)]);
+    if (static_cast<size_t>(where.Param) < params.size()) {
+        p.What = TFinding_Place::Field::Parameter;
+        p.Parameter = params[static_cast<size_t>(where.Param)].attribute("Name").value();
+    }
+    return p;
+}
+
 void TDevice_View::Note(TCompile_Diagnostic::Kind kind, const TWhere& where, const std::string& text) const
 {
-    Add_Diagnostic(Diagnostics, kind, Number, where.Text() + ": " + text);
+    TCompile_Diagnostic d;
+    d.What = kind;
+    d.Device = Number;
+    d.Place = Place(where);
+    d.Text = d.Place.Text() + ": " + text;
+    Add_Diagnostic(Diagnostics, std::move(d));
 }
 
 namespace {

@@ -18,6 +18,7 @@
 namespace quildor {
 
 class TGSDML;
+class TRecordDataList;
 
 struct TSubslot_View {
     pugi::xml_node Node;
@@ -31,6 +32,7 @@ struct TSubslot_View {
     uint16_t Subslot_Number = 0;
     uint32_t API = 0;
     uint32_t Ident_Number = 0;
+    std::string Submodule_Name; // from the GSDML copy, for findings; the ID when it has none
 
     bool Has_Input() const { return LenIN > 0; }
     bool Has_Output() const { return LenOUT > 0; }
@@ -46,6 +48,7 @@ struct TSlot_View {
     uint16_t Slot_Number = 0;
     uint32_t Module_Ident = 0;
     std::vector<TSubslot_View> Subslots; // every Subslot element, by position
+    std::string Module_Name;             // from the GSDML copy, for findings; the ID when it has none
 
     int Used_Subslot_Count() const;
 };
@@ -65,6 +68,9 @@ struct TDevice_View {
     TCompile_Diagnostics* Diagnostics = nullptr;
 
     TWhere Where() const;
+    // The place of `where` as the engineer sees it: numbers and names of
+    // slot, subslot and parameter instead of element positions.
+    TFinding_Place Place(const TWhere& where) const;
     void Note(TCompile_Diagnostic::Kind kind, const TWhere& where, const std::string& text) const;
 };
 
@@ -118,6 +124,17 @@ std::optional<std::vector<uint32_t>> Module_API_List(const TGSDML& gsdml, const 
 // A diagnostic for every list of the device's access point (or of the file's
 // shared lists) that the decoder stopped reading at a failing item.
 void Note_List_Stops(const TGSDML& gsdml, const TDevice_View& dev, TCompile_Diagnostics* diagnostics);
+// Gives the view's slots and subslots the names of their modules and
+// submodules from the document, for findings.
+void Name_Device_Places(TDevice_View& dev, const TGSDML& gsdml);
+// The records of the submodule `id` placed in `slot`; null when the document
+// has no such submodule or it has no records.
+const TRecordDataList* Submodule_Records(const TGSDML& gsdml, const TDevice_View& dev, const TSlot_View& slot,
+                                         std::string_view id);
+// The project rule for parameter values on every parameter the network file
+// gives a value, against its definition in the document.
+void Check_Parameter_Values(const TDevice_View& dev, const TGSDML& gsdml);
+
 void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TDevice_View& dev,
                      const TGSDML& gsdml);
 

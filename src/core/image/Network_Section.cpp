@@ -104,7 +104,8 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
             continue;
         }
 
-        const TDevice_View dev = Read_Device_View(node, static_cast<int>(d), diagnostics);
+        TDevice_View dev = Read_Device_View(node, static_cast<int>(d), diagnostics);
+        Name_Device_Places(dev, *gsdml);
         ++count;
         n.Compiled[d] = true;
         Build_Device_Rule(n.Rules[d], dev, areas, budget);
@@ -113,6 +114,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         Build_Expected_Submodules(n.Device_ESMB[d], dev, *gsdml, budget);
         Build_IOCR_Descriptions(n.Device_IOCR[d], dev, budget);
         Build_Parameter_Records(n.Device_wr_Data[d], dev, budget);
+        Check_Parameter_Values(dev, *gsdml);
     }
     Assign_Network_Addresses(n, baseAddress);
     return count;

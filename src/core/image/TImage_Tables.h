@@ -96,6 +96,10 @@ struct TDevice_Facts {
     int32_t Send_Clock = 0;
     int32_t Reduction_Ratio = 0;
     int32_t Min_Device_Interval = 0; // the access point's, units of 31.25 us; 0 when unknown
+    // The send clocks and reduction ratios the access point supports (32
+    // and 2 when its description gives none); empty when it is not found.
+    std::vector<int32_t> Send_Clocks;
+    std::vector<int32_t> Reduction_Ratios;
 };
 
 // One parameter record written to a submodule at start-up.

@@ -240,7 +240,7 @@ void Set_Subslot_Text(TPROFINET_Subslot& subslot, int column, std::string_view t
 std::string Param_Value_Text(const TParam& p)
 {
     if (p.DiscreteList.empty())
-        return p.FValue;
+        return p.FValue.empty() ? p.FDefaultValue : p.FValue;
     // An empty value means the default goes to the device, so the name shown
     // is the default's, not that of number 0 (which may mean the opposite).
     return p.GetDiscreteByValue(StrToIntDef(p.FValue.empty() ? p.FDefaultValue : p.FValue, 0));
@@ -284,11 +284,17 @@ std::vector<TTable_Row> Parameter_Rows(const TPROFINET_Subslot* SubSlot)
                 TRow_Cell& value = c[Col_Param_Value];
                 value.Text = Param_Value_Text(*p);
                 value.Read_Only = false;
-                if (!p->DiscreteList.empty()) {
+                const TValue_Editor editor = Value_Editor(*p);
+                if (!p->DiscreteList.empty() || editor.K == TValue_Editor::Kind::List)
                     value.Kind = TCell_Kind::Combo;
-                } else {
-                    value.Check = Check_Param_Value(*p, p->FValue);
+                else if (editor.K == TValue_Editor::Kind::Check) {
+                    value.Kind = TCell_Kind::Check;
+                    value.Checked = Trim(value.Text) == "1";
                 }
+                value.Allowed = editor.Allowed;
+                // A value a project file brought in that the parameter does
+                // not allow shows red, named values too.
+                value.Check = Check_Param_Value(*p, p->FValue);
                 c[Col_Param_Allowed].Text = p->FAllowedValues;
                 c[Col_Param_Default].Text = p->FDefaultValue;
                 Set_Editable(c[Col_Param_Mnemonic], p->FMnemonic);

@@ -6,6 +6,7 @@
 // and subslot, the drop-down choices of a cell, the named-value mapping and
 // the range check of typed parameter values.
 
+#include "common/Project_Rules.h"
 #include "network/TPROFINET_Device.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@ struct TValue_Check {
     std::string Allowed; // a number that does not fit: the allowed values ("0..255")
     int Max_Chars = -1;  // a text longer than the parameter's length: that length
     int Max_Bytes = -1;  // an octet string with too many bytes: the length
+    TRule_Findings Findings; // what the rule for parameter values found
 };
 
 // One cell as a grid shows it.
@@ -41,6 +43,7 @@ struct TRow_Cell {
     std::string Order_Number; // module and submodule cells
     std::string Info;         // module and submodule cells
     TValue_Check Check;       // typed parameter values
+    std::string Allowed;      // parameter values: what the parameter allows, for the tool tip
 };
 
 // One row. A merged row shows its first cell across every column.
@@ -133,10 +136,10 @@ std::vector<TTable_Row> Parameter_Rows(const TPROFINET_Subslot* SubSlot);
 // a row beyond the table.
 TParam* Locate_Parameter(const TPROFINET_Subslot& SubSlot, int dataRow);
 
-// What column 1 shows: the stored value, or for a parameter with named
-// values the name of the item whose number is the value read as an integer
-// (0 when it is not a number; empty when no item has it). An empty value
-// shows the name of the default value, which is what the device gets.
+// What column 1 shows: the stored value (the default while it is empty,
+// which is what the device gets), or for a parameter with named values the
+// name of the item whose number is the value read as an integer (0 when it
+// is not a number; empty when no item has it).
 std::string Param_Value_Text(const TParam& p);
 // The number stored for a chosen name, as decimal text; "-1" when no item
 // has that name.
@@ -146,6 +149,23 @@ std::string Named_Value_Number(const TParam& p, std::string_view name);
 void Choose_Param_Value(TParam& p, std::string_view name);
 void Set_Param_Text(TParam& p, int column, std::string_view text);
 
+// How column 1 of a parameter is edited: a bit with a check box, a number
+// with few allowed values (a value list, a short bit field) from a list of
+// them, anything else typed, each typed character checked (Check_Typing).
+struct TValue_Editor {
+    enum class Kind { Text, Check, List };
+    Kind K = Kind::Text;
+    std::vector<std::string> Items; // List: the allowed values, ascending
+    std::string Allowed;            // the allowed values as the tool tip words them; empty: any
+};
+TValue_Editor Value_Editor(const TParam& p);
+
+// Whether a text being typed may stand: Acceptable (a value the parameter
+// allows), Intermediate (not yet, but more typing can make it one), Invalid
+// (no typing can: 99 for 0..32, a letter in a number).
+enum class TTyping { Invalid, Intermediate, Acceptable };
+TTyping Check_Typing(const TParam& p, std::string_view text);
+
 // --- range check --------------------------------------------------------------
 
 // Checks a typed value (trimmed, as the compiler reads it) against the range
@@ -154,5 +174,7 @@ void Set_Param_Text(TParam& p, int column, std::string_view text);
 // takes as constant data. A number the compiler cannot read for its type
 // does not fit. The value itself is never changed: the engineer may keep it.
 TValue_Check Check_Param_Value(const TParam& p, std::string_view value);
+// The parameter as the rule for parameter values takes it.
+TParam_Definition Param_Definition(const TParam& p);
 
 } // namespace quildor

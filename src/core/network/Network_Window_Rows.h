@@ -5,6 +5,7 @@
 // choosing an update time or an answer factor, and the report of devices a
 // load left out. The window only shows these and calls them.
 
+#include "common/Project_Rules.h"
 #include "network/UPROFINET_Network_Access.h"
 
 #include <array>
@@ -60,5 +61,49 @@ std::string Answer_Time_Text(const TPROFINET_Device& device, int index);
 // `reasons` are the texts for Missing_Copy, Not_Decoded and Invalid_Name.
 std::string Dropped_Devices_Report(const std::vector<TDropped_Device>& dropped,
                                    const std::array<std::string, 3>& reasons);
+
+// --- the project rules as the window applies them ------------------------------
+
+// What the network window knows of the converter (from ParGen.xml).
+struct TMaster_Facts {
+    TIPv4 IP{192, 168, 0, 10};
+    TIPv4 Mask{255, 255, 255, 0};
+    std::string Name = "devicename1";
+};
+// The facts from the texts of ParGen.xml (address and mask parts, name);
+// a part that is no byte leaves that address at its default.
+TMaster_Facts Master_Facts(const std::array<std::string, 4>& ip, const std::array<std::string, 4>& mask,
+                           const std::string& name);
+
+// The rules for a device's name of station and IP address, with `typed` in
+// place of what device `index` holds (so a field is checked as it is typed).
+TRule_Findings Check_Name_Field(const TPROFINET_Device_List& devices, size_t index, std::string_view typed,
+                                const TMaster_Facts& master);
+TRule_Findings Check_Address_Field(const TPROFINET_Device_List& devices, size_t index, std::string_view typed,
+                                   const TMaster_Facts& master);
+// The update time the device holds (send clock and ratio, what the image gets).
+TRule_Findings Check_Timing(const TPROFINET_Device& device);
+// Every finding of device `index`, name, address and timing in turn.
+TRule_Findings Check_Device(const TPROFINET_Device_List& devices, size_t index, const TMaster_Facts& master);
+
+// A device just added (the last of `devices`) gets a valid name of station
+// made unique from its default (the description's name), the next free
+// address of the master's subnet (none when it is full) and the update time
+// of 2 ms where it can run it (else the nearest it can), so a network built
+// by adding devices keeps every rule.
+void Give_Valid_Defaults(TPROFINET_Device_List& devices, const TMaster_Facts& master);
+
+// The update-time list: the times the device can run, each once, ascending.
+// The device's own send clock and ratio stand for their time, so what the
+// list shows is what the image gets; a pair it cannot run is listed too (in
+// its place), so the list never shows another time than the device holds.
+std::vector<TUpdate_Time> Update_Time_List(const TPROFINET_Device& device);
+// The entry of the list the device holds; -1 when the list is empty.
+int Held_Update_Entry(const std::vector<TUpdate_Time>& list, const TPROFINET_Device& device);
+// Entry `entry` of the list chosen: the device takes its send clock, ratio
+// and index. An answer timeout that then exceeds 1920 ms is reported in
+// Message (1134) without a refusal.
+TTiming_Outcome Choose_Update_Entry(TPROFINET_Device& device, const std::vector<TUpdate_Time>& list,
+                                    int entry, int answerIndex);
 
 } // namespace quildor

@@ -236,7 +236,7 @@ TEST_F(Project, DiagnosticsNameWhatTheImageLeavesOutOrTakesFromDefaults)
          },
          Kind::Value_Changed,
          0,
-         {"slot element 1", "subslot element 0", "\"lots\"", "nothing is written"},
+         {"Device 0 \"io-1\", slot 1 (DI 8), subslot 1 (DI 8)", "\"lots\"", "nothing is written"},
          1},
         {"parameter value wrapped",
          [](Project& p) {
@@ -282,6 +282,73 @@ TEST_F(Project, DiagnosticsNameWhatTheImageLeavesOutOrTakesFromDefaults)
     Reset();
     Network(Device());
     EXPECT_TRUE(Compile().Diagnostics.empty());
+}
+
+// The project rules at compile time: a parameter value outside what the
+// GSDML copy allows is an error named by device, slot, subslot and
+// parameter, and the bytes stay as the compile writes them; the
+// communication parameters the converter cannot run are errors too, two
+// interfaces on one address only a warning.
+TEST_F(Project, RuleFindingsNameThePlaceAndTheirSeverity)
+{
+    const std::string record = "<R Index=\"100\" Length=\"4\" DataConst=\"0x00,0x00,0x00,0xA5\" DataByteOffset=\"0\">"
+                               "<P Name=\"Mode\" DataType=\"Unsigned8\" Value=\"99\" DefaultValue=\"0\" "
+                               "ByteOffset=\"2\" BitOffset=\"0\" BitLength=\"0\"/>"
+                               "<P Name=\"Debounce\" DataType=\"Unsigned8\" Value=\"99\" DefaultValue=\"10\" "
+                               "ByteOffset=\"1\" BitOffset=\"0\" BitLength=\"0\"/></R>";
+    Network(Device("", Subslot("SubslotNumber=\"1\" Submodule_LenIN=\"1\" Submodule_LenOUT=\"0\" API=\"0\"", record)));
+    const auto image = Compile();
+    ASSERT_EQ(image.Diagnostics.size(), 1u) << image.Diagnostics[0].Text;
+    const TCompile_Diagnostic& d = image.Diagnostics[0];
+    EXPECT_EQ(d.Level, TSeverity::Error);
+    EXPECT_EQ(d.Text, "Device 0 \"io-1\", slot 1 (DI 8), subslot 1 (DI 8), parameter \"Mode\": The value 99 is "
+                      "outside the allowed values 0..2.");
+    EXPECT_EQ(d.Place.What, TFinding_Place::Field::Parameter);
+    EXPECT_EQ(d.Place.Slot, 1);
+    EXPECT_EQ(d.Place.Subslot, 1);
+    EXPECT_EQ(d.Place.Parameter, "Mode");
+    ASSERT_TRUE(d.Rule.has_value());
+    EXPECT_EQ(d.Rule->Text, rule_text::Param_Outside_Allowed);
+    // The record as the compile writes it: 99 is 0x63 (Debounce, 0..255, fits).
+    const auto& rec = image.Network.Device_wr_Data[0].Device_Data.at(0);
+    EXPECT_EQ(rec.Data, (std::vector<uint8_t>{0x00, 0x63, 0x63, 0xA5}));
+
+    const struct {
+        const char* key;
+        const char* value;
+        TSeverity level;
+        const char* text;
+    } general[] = {
+        {"EtherNetIP_NB_Input", "9999", TSeverity::Error,
+         "Communication settings: The number of EtherNet/IP input bytes \"9999\" must be a whole number from 0 to 496."},
+        {"EtherNetIP_IP4", "10", TSeverity::Warning,
+         "Communication settings: The PROFINET Master and the EtherNet/IP interface have the same IP address "
+         "192.168.0.10."},
+    };
+    for (const auto& c : general) {
+        std::string parGen = Complete_ParGen;
+        const std::string open = std::string("<") + c.key + ">";
+        const size_t from = parGen.find(open) + open.size();
+        parGen.replace(from, parGen.find('<', from) - from, c.value);
+        Write_Text(dir / "ParGen.xml", parGen);
+        Network(Device());
+        const auto r = Compile();
+        ASSERT_EQ(r.Diagnostics.size(), 1u) << c.key;
+        EXPECT_EQ(r.Diagnostics[0].Level, c.level) << c.key;
+        EXPECT_EQ(r.Diagnostics[0].Text, c.text) << c.key;
+        EXPECT_EQ(r.Diagnostics[0].Place.What, TFinding_Place::Field::Communication);
+    }
+    // A gateway in use outside its subnet.
+    std::string parGen = Complete_ParGen;
+    parGen.replace(parGen.find("<PROFINET_Master_EN_GAT>0"), 25,
+                   "<PROFINET_Master_GAT1>10</PROFINET_Master_GAT1><PROFINET_Master_GAT2>0</PROFINET_Master_GAT2>"
+                   "<PROFINET_Master_GAT3>0</PROFINET_Master_GAT3><PROFINET_Master_GAT4>1</PROFINET_Master_GAT4>"
+                   "<PROFINET_Master_EN_GAT>1");
+    Write_Text(dir / "ParGen.xml", parGen);
+    const auto r = Compile();
+    ASSERT_EQ(r.Diagnostics.size(), 1u);
+    EXPECT_EQ(r.Diagnostics[0].Text, "Communication settings: The PROFINET Master gateway 10.0.0.1 lies outside its "
+                                     "subnet (192.168.0.10, mask 255.255.255.0).");
 }
 
 TEST_F(Project, NumbersTheImageCannotHoldAreRefusedNamingThePlace)
@@ -471,6 +538,18 @@ TEST_F(Project, ToolStrictPathsAndOutput)
 
     Network(Device());
     EXPECT_EQ(Exit_Status(q + "--strict \"" + dir.string() + "\" > /dev/null 2> " + err), 0) << stderr_text();
+    // A broken rule is an error even without --strict (the image is written);
+    // --strict refuses it.
+    Network(Device("", Subslot("SubslotNumber=\"1\" Submodule_LenIN=\"1\" Submodule_LenOUT=\"0\" API=\"0\"",
+                               "<R Index=\"100\" Length=\"4\"><P Name=\"Mode\" DataType=\"Unsigned8\" "
+                               "Value=\"99\" ByteOffset=\"2\" BitOffset=\"0\"/></R>")));
+    EXPECT_EQ(Exit_Status(q + "\"" + dir.string() + "\" > /dev/null 2> " + err), 0);
+    EXPECT_NE(stderr_text().find("error: Device 0 \"io-1\", slot 1 (DI 8), subslot 1 (DI 8), parameter \"Mode\": "
+                                 "The value 99 is outside the allowed values 0..2."),
+              std::string::npos)
+        << stderr_text();
+    EXPECT_EQ(Exit_Status(q + "--strict \"" + dir.string() + "\" > /dev/null 2> " + err), 3);
+    Network(Device());
     // Output that cannot be written is a failure.
     if (fs::exists("/dev/full")) {
         EXPECT_NE(Exit_Status(q + "--list \"" + dir.string() + "\" > /dev/full 2> " + err), 0);

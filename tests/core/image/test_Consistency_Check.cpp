@@ -80,7 +80,9 @@ TCompile_Diagnostics Check(const Case& c, const fs::path& dir)
     Save_Xml_File_Atomic(doc, dir / "PROFINET_Master_Network.xml");
     TCompile_Diagnostics found;
     for (const auto& d : Compile_Bin_Files(Compile_Input::For_Project(dir)).Diagnostics)
-        if (d.What == TCompile_Diagnostic::Kind::Consistency)
+        // Parameter values have tests of their own.
+        if (d.What == TCompile_Diagnostic::Kind::Consistency && d.Place.What != TFinding_Place::Field::Parameter &&
+            d.Place.What != TFinding_Place::Field::Communication)
             found.push_back(d);
     return found;
 }
@@ -94,25 +96,26 @@ TEST(Consistency, Each_Rule_Fires_On_A_Network_That_Breaks_It)
         {"sound network", {{0}, {1}}, {}},
         {"duplicate name",
          {{0, {{"NameOfStation", "io-a"}}}, {1, {{"NameOfStation", "io-a"}}}},
-         {{1, "same name of station as device 0"}}},
-        {"converter's name", {{0, {{"NameOfStation", "quildor-master"}}}}, {{0, "converter's own name"}}},
-        // A name longer than the rule holds is reported by the compile itself;
-        // names equal in what the rule holds are duplicates to the converter.
-        {"names equal once cut",
+         {{0, "Device 0 \"io-a\": The name of station \"io-a\" is used by device 1 too"},
+          {1, "Device 1 \"io-a\": The name of station \"io-a\" is used by device 0 too"}}},
+        {"converter's name", {{0, {{"NameOfStation", "quildor-master"}}}}, {{0, "is the converter's own"}}},
+        // The image keeps 32 bytes of a name: a longer one is an error of
+        // its own, whatever the other names.
+        {"names longer than the image holds",
          {{0, {{"NameOfStation", cut32 + "-a"}}}, {1, {{"NameOfStation", cut32 + "-b"}}}},
-         {{1, "same name of station as device 0"}}},
-        {"empty name", {{0, {{"NameOfStation", "  "}}}}, {{0, "has no name of station"}}},
+         {{0, "31 characters or less"}, {1, "31 characters or less"}}},
+        {"empty name", {{0, {{"NameOfStation", "  "}}}}, {{0, "The name of station is empty"}}},
         {"naming rules",
          {{0, {{"NameOfStation", "IO_1"}}}, {1, {{"NameOfStation", "port-001"}}}},
-         {{0, "characters other than"}, {1, "form of a port name"}}},
+         {{0, "may hold only the characters"}, {1, "form of a port name"}}},
         {"no address", {{0, {{"IPAddress", ""}}}}, {{0, "has no IP address"}}},
         // An address that is not one the image can hold stops the compile;
-        // 0.0.0.0 it can hold, but no device answers to it.
-        {"address 0.0.0.0", {{1, {{"IPAddress", "0.0.0.0"}}}}, {{0, "invalid IP address \"0.0.0.0\""}}},
+        // 0.0.0.0 it can hold, but it is no host of the master's subnet.
+        {"address 0.0.0.0", {{1, {{"IPAddress", "0.0.0.0"}}}}, {{0, "0.0.0.0 lies outside"}}},
         {"duplicate address",
          {{0, {{"IPAddress", "192.168.0.9"}}}, {1, {{"IPAddress", " 192.168.0.9 "}}}},
-         {{1, "same IP address as device 0 (192.168.0.9)"}}},
-        {"converter's address", {{0, {{"IPAddress", "192.168.0.1"}}}}, {{0, "converter's own IP address"}}},
+         {{0, "192.168.0.9 is used by device 1 too"}, {1, "192.168.0.9 is used by device 0 too"}}},
+        {"converter's address", {{0, {{"IPAddress", "192.168.0.1"}}}}, {{0, "is the PROFINET Master's own"}}},
         {"outside the subnet",
          {{0, {{"IPAddress", "192.168.1.5"}}}},
          {{0, "192.168.1.5 lies outside the PROFINET Master's subnet (192.168.0.1, mask 255.255.255.0)"}}},

@@ -228,7 +228,7 @@ TEST(Parameter_Table, Headings_Parameters_And_Named_Values)
     const std::vector<std::string> expected = {
         "Settings|||||rrrrr merged",
         "Mode|On|0..2|1||rcrre",
-        "Limit|||100|max|rerre",
+        "Limit|100||100|max|rerre", // untouched: its default, which the device gets
     };
     const auto rows = Parameter_Rows(&ss1);
     EXPECT_EQ(Summaries(rows), expected);
@@ -429,4 +429,57 @@ TEST(Working_Copy, Objects_Without_Original_Are_Adopted_Then_Released)
     ASSERT_TRUE(dev->Apply_Working_Slots(std::move(work)));
     EXPECT_EQ(dev->Adopted_Object_Count(), 0u);
     EXPECT_EQ(s4.Selected_Module, nullptr);
+}
+
+TEST(Parameter_Table, Editors_Take_Only_Allowed_Values)
+{
+    const auto param = [](const char* type, const char* allowed, int bitLength = 0) {
+        auto p = std::make_shared<TParam>();
+        p->FDataType = type;
+        p->FAllowedValues = allowed;
+        p->FBitLength = bitLength;
+        return p;
+    };
+    // The editor of each kind of parameter, with the allowed values of its tool tip.
+    const struct {
+        std::shared_ptr<TParam> p;
+        TValue_Editor::Kind kind;
+        std::vector<std::string> items;
+        const char* allowed;
+    } editors[] = {
+        {param("Bit", ""), TValue_Editor::Kind::Check, {}, "0..1"},
+        {param("BitArea", "", 3), TValue_Editor::Kind::List, {"0", "1", "2", "3", "4", "5", "6", "7"}, "0..7"},
+        {param("Unsigned8", "1 3 5..6"), TValue_Editor::Kind::List, {"1", "3", "5", "6"}, "1 3 5..6"},
+        {param("Unsigned8", "0..32"), TValue_Editor::Kind::Text, {}, "0..32"},
+        {param("Unsigned16", ""), TValue_Editor::Kind::Text, {}, "0..65535"},
+        {param("VisibleString", ""), TValue_Editor::Kind::Text, {}, ""},
+    };
+    for (const auto& c : editors) {
+        const TValue_Editor e = Value_Editor(*c.p);
+        EXPECT_EQ(e.K, c.kind) << c.p->FDataType;
+        EXPECT_EQ(e.Items, c.items) << c.p->FDataType;
+        EXPECT_EQ(e.Allowed, c.allowed) << c.p->FDataType;
+    }
+
+    // What may stand while it is typed.
+    const auto upTo32 = param("Unsigned8", "0..32");
+    const auto from10 = param("Integer16", "10..20 -5..-3");
+    const auto real = param("Float32", "0.5..1.5");
+    const struct {
+        const TParam* p;
+        const char* text;
+        TTyping typing;
+    } typed[] = {
+        {upTo32.get(), "9", TTyping::Acceptable},      {upTo32.get(), "99", TTyping::Invalid},
+        {upTo32.get(), "33", TTyping::Invalid},        {upTo32.get(), "3", TTyping::Acceptable},
+        {upTo32.get(), "", TTyping::Intermediate},     {upTo32.get(), "a", TTyping::Invalid},
+        {upTo32.get(), "0x", TTyping::Intermediate},   {upTo32.get(), "0x1F", TTyping::Acceptable},
+        {upTo32.get(), "0x2F", TTyping::Invalid},      {from10.get(), "1", TTyping::Intermediate},
+        {from10.get(), "2", TTyping::Intermediate},    {from10.get(), "3", TTyping::Invalid},
+        {from10.get(), "-", TTyping::Intermediate},    {from10.get(), "-4", TTyping::Acceptable},
+        {from10.get(), "-6", TTyping::Invalid},        {real.get(), "1e", TTyping::Intermediate},
+        {real.get(), "1.25", TTyping::Acceptable},     {real.get(), "x", TTyping::Invalid},
+    };
+    for (const auto& c : typed)
+        EXPECT_EQ(Check_Typing(*c.p, c.text), c.typing) << c.p->FAllowedValues << " '" << c.text << "'";
 }

@@ -112,3 +112,126 @@ TEST(Dropped_Devices, Report_Names_Position_Station_File_And_Reason)
               "#0 \"io-a\" (GSDML-a.xml): missing\n#3 \"io-b\" (GSDML-b.xml): not decoded");
     EXPECT_EQ(Dropped_Devices_Report({}, {"", "", ""}), "");
 }
+
+namespace {
+
+std::string Codes(const TRule_Findings& findings)
+{
+    std::string out;
+    for (const auto& f : findings) {
+        if (!out.empty())
+            out += ' ';
+        out += std::to_string(f.Text);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Project_Rules_In_The_Window, Three_Devices_Of_One_Description_Get_Valid_Distinct_Defaults)
+{
+    const TMaster_Facts master = Master_Facts({"192", "168", "0", "1"}, {"255", "255", "255", "0"}, "devicename1");
+    TPROFINET_Device_List devices;
+    for (int i = 0; i < 3; ++i) {
+        devices.push_back(Fixture_Device(0));
+        EXPECT_EQ(devices.back()->FNameOfStation, "test-dev"); // the description's name
+        Give_Valid_Defaults(devices, master);
+    }
+    EXPECT_EQ(devices[0]->FNameOfStation, "test-dev");
+    EXPECT_EQ(devices[1]->FNameOfStation, "test-dev-2");
+    EXPECT_EQ(devices[2]->FNameOfStation, "test-dev-3");
+    EXPECT_EQ(devices[0]->FIPAddress, "192.168.0.2"); // the master holds .1
+    EXPECT_EQ(devices[1]->FIPAddress, "192.168.0.3");
+    EXPECT_EQ(devices[2]->FIPAddress, "192.168.0.4");
+    for (size_t i = 0; i < devices.size(); ++i) {
+        EXPECT_EQ(Codes(Check_Device(devices, i, master)), "") << i;
+        // 2 ms as send clock 32 x ratio 2, and the stored index names that pair.
+        EXPECT_EQ(devices[i]->FSendClock, 32);
+        EXPECT_EQ(devices[i]->FReductionRadio, 2);
+        ASSERT_TRUE(devices[i]->CheckUpdateTime(devices[i]->FUpdateTime));
+        EXPECT_EQ(devices[i]->FSendClock * devices[i]->FReductionRadio, 64);
+    }
+
+    // A description name that breaks the rules is made valid; a repeat of a
+    // name typed by the engineer is numbered.
+    devices[0]->FNameOfStation = "IM151-3PN";
+    devices.push_back(Fixture_Device(0));
+    devices.back()->FNameOfStation = "IM151-3PN";
+    Give_Valid_Defaults(devices, master);
+    EXPECT_EQ(devices.back()->FNameOfStation, "im151-3pn");
+    EXPECT_EQ(devices.back()->FIPAddress, "192.168.0.5");
+}
+
+TEST(Project_Rules_In_The_Window, Fields_Are_Checked_As_Typed)
+{
+    const TMaster_Facts master = Master_Facts({"192", "168", "0", "10"}, {"255", "255", "255", "0"}, "plc");
+    TPROFINET_Device_List devices;
+    devices.push_back(Fixture_Device(0));
+    devices.push_back(Fixture_Device(0));
+    devices[0]->FNameOfStation = "io-1";
+    devices[0]->FIPAddress = "192.168.0.11";
+    const struct {
+        const char* name;
+        const char* ip;
+        const char* nameCodes;
+        const char* ipCodes;
+    } cases[] = {
+        {"io-2", "192.168.0.12", "", ""},
+        {"Drive_1", "10.0.0.1", "1151", "1159"},
+        {"a..b", "192.168.0.10", "1149", "1160"},
+        {"io-1", "192.168.0.11", "1155", "1161"},
+        {"plc", "", "1156", "1157"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Codes(Check_Name_Field(devices, 1, c.name, master)), c.nameCodes) << c.name;
+        EXPECT_EQ(Codes(Check_Address_Field(devices, 1, c.ip, master)), c.ipCodes) << c.ip;
+    }
+}
+
+TEST(Project_Rules_In_The_Window, Update_Time_List_Shows_What_The_Image_Gets)
+{
+    auto dev = Fixture_Device(0); // clocks 8 16 32, ratios 1 2 4, minimum 32 units (1 ms)
+    // Untouched: send clock 32, ratio 2, whatever the stored index says.
+    auto list = Update_Time_List(*dev);
+    std::vector<std::string> texts;
+    for (const auto& t : list)
+        texts.push_back(t.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "2", "4"}));
+    EXPECT_EQ(list[static_cast<size_t>(Held_Update_Entry(list, *dev))].Text, "2");
+
+    // Every entry is accepted without a message and is what the device holds.
+    for (int k = 0; k < static_cast<int>(list.size()); ++k) {
+        const TTiming_Outcome o = Choose_Update_Entry(*dev, list, k, 0);
+        EXPECT_EQ(o.Message, 0);
+        EXPECT_EQ(o.Shown_Update, k);
+        EXPECT_EQ(Milliseconds_Text(int64_t{dev->FSendClock} * dev->FReductionRadio), list[static_cast<size_t>(k)].Text);
+        EXPECT_EQ(Codes(Check_Timing(*dev)), "");
+        ASSERT_TRUE(dev->CheckUpdateTime(dev->FUpdateTime)); // the stored index names the same pair
+        EXPECT_EQ(Milliseconds_Text(int64_t{dev->FSendClock} * dev->FReductionRadio), list[static_cast<size_t>(k)].Text);
+    }
+
+    // A pair from a file that the device cannot run is listed in its place,
+    // and is an error.
+    dev->FSendClock = 8;
+    dev->FReductionRadio = 2; // 0.5 ms, below the minimum
+    list = Update_Time_List(*dev);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].Text, "0.5");
+    EXPECT_EQ(Held_Update_Entry(list, *dev), 0);
+    EXPECT_EQ(Codes(Check_Timing(*dev)), "1164");
+    // 64 x 1 = 2 ms, stored by another program: shown as 2, kept as it is.
+    dev->FSendClock = 64;
+    dev->FReductionRadio = 1;
+    list = Update_Time_List(*dev);
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[static_cast<size_t>(Held_Update_Entry(list, *dev))].Send_Clock, 64);
+    EXPECT_EQ(Codes(Check_Timing(*dev)), "1163");
+
+    // An answer timeout above 1920 ms is reported, not refused.
+    dev->Values_ReductionRadio.push_back(16);
+    list = Update_Time_List(*dev);
+    const TTiming_Outcome o = Choose_Update_Entry(*dev, list, static_cast<int>(list.size()) - 1, 252);
+    EXPECT_EQ(o.Message, 1134); // 16 ms x 255
+    EXPECT_EQ(o.Answer_Text, "4080");
+    EXPECT_EQ(dev->FSendClock * dev->FReductionRadio, 512);
+}
