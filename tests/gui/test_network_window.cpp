@@ -553,7 +553,7 @@ private slots:
         W->show();
         CatalogWindow->Show_Catalog();
         const int leaves =
-            static_cast<int>(Device_Leaves(CatalogWindow->findChild<QTreeWidget*>("TW_Catalog")).size());
+            static_cast<int>(Device_Leaves(CatalogWindow->findChild<QTreeView*>("TW_Catalog")).size());
         auto* update = Get<QComboBox>("CB_Dev_CycTime_Update");
         for (Pick = 0; Pick < leaves; Pick += std::max(1, leaves / 6)) {
             Add_From_Catalog();
@@ -601,7 +601,7 @@ private slots:
         W->show();
         CatalogWindow->Show_Catalog();
         const int leaves =
-            static_cast<int>(Device_Leaves(CatalogWindow->findChild<QTreeWidget*>("TW_Catalog")).size());
+            static_cast<int>(Device_Leaves(CatalogWindow->findChild<QTreeView*>("TW_Catalog")).size());
         // One device of each file: a leaf of a file already in the network is
         // deleted again.
         std::set<std::string> used;
