@@ -69,6 +69,31 @@ bool Is_Blank(char c)
 
 } // namespace
 
+bool Is_Integer_Text(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
+        ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    bool hex = false;
+    if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= s.size())
+        return false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (!((c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))))
+            return false;
+    }
+    return true;
+}
+
 std::optional<int32_t> Str_To_Int(std::string_view text)
 {
     return Parse_Integer<int32_t>(text);
@@ -152,6 +177,17 @@ bool Same_Text(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+std::string Message_Value(std::string_view value, std::size_t max)
+{
+    if (value.size() <= max)
+        return std::string(value);
+    size_t cut = max;
+    // Back to the start of a character: never half a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(value.substr(0, cut)) + "... (" + std::to_string(value.size()) + " bytes)";
 }
 
 bool Is_True_Text(std::string_view text)

@@ -24,6 +24,12 @@ namespace quildor {
 std::optional<int32_t> Str_To_Int(std::string_view text);
 int32_t StrToIntDef(std::string_view text, int32_t def);
 
+// True when the text has the form of an integer by these rules, whatever
+// its number of digits: a reader told "no value" by the functions above
+// uses it to refuse a number too wide for it as it refuses one outside its
+// field, instead of taking its default.
+bool Is_Integer_Text(std::string_view text);
+
 // The same rules with 64 bits, for parameter values.
 std::optional<int64_t> Str_To_Int64(std::string_view text);
 int64_t StrToInt64Def(std::string_view text, int64_t def);
@@ -38,6 +44,13 @@ std::string Trim_Right(std::string_view s);
 std::string Upper_Ascii(std::string_view s);
 std::string Lower_Ascii(std::string_view s);
 bool Same_Text(std::string_view a, std::string_view b); // ASCII letters without case
+
+// A value taken from a file, as a message repeats it: at most `max` bytes
+// (cut at a character boundary), followed by
+// "... (N bytes)" when it was cut, so a 50 MB attribute never makes a 50 MB
+// line of an error or a warning.
+inline constexpr std::size_t Max_Message_Value = 200;
+std::string Message_Value(std::string_view value, std::size_t max = Max_Message_Value);
 
 // Trimmed text equals "TRUE" in any letter case.
 bool Is_True_Text(std::string_view text);

@@ -26,7 +26,7 @@ std::string Device_Text(const TConsistency_Device& d, bool capital = true)
 {
     std::string t = (capital ? "Device " : "device ") + std::to_string(d.Device);
     if (!d.Name_Of_Station.empty())
-        t += " (\"" + d.Name_Of_Station + "\")";
+        t += " (\"" + Message_Value(d.Name_Of_Station) + "\")";
     return t;
 }
 
@@ -98,7 +98,7 @@ void Check_Address(const TConsistency_Device& d, const TConsistency_Input& net,
     }
     const IP_Bytes_Result ip = IP_To_Bytes(d.IP_Address);
     if (ip.error || ip.bytes == std::array<uint8_t, 4>{0, 0, 0, 0}) {
-        Add(out, d.Device, who + " has an invalid IP address \"" + d.IP_Address + "\".");
+        Add(out, d.Device, who + " has an invalid IP address \"" + Message_Value(d.IP_Address) + "\".");
         return;
     }
     if (ip.bytes == net.Master_IP)

@@ -22,8 +22,8 @@ using Kind = TCompile_Diagnostic::Kind;
 std::string Device_Text(pugi::xml_node node, size_t d)
 {
     return "device " + std::to_string(d) + " (name of station \"" +
-           std::string(Trim_View(node.attribute("NameOfStation").value())) + "\", GSDML file \"" +
-           node.attribute("GSDML_FileName").value() + "\")";
+           Message_Value(Trim_View(node.attribute("NameOfStation").value())) + "\", GSDML file \"" +
+           Message_Value(node.attribute("GSDML_FileName").value()) + "\")";
 }
 
 // Why the device's GSDML copy cannot be used, or an empty text when it is a
