@@ -73,8 +73,14 @@ TParGen_Raw Raw_From_Document(const pugi::xml_document& doc)
     const pugi::xml_node root = doc.first_child();
     if (root.type() != pugi::node_element)
         return raw;
-    for (int i = 0; i < ParGen_Count; ++i)
+    for (int i = 0; i < ParGen_Count; ++i) {
         raw.Values[i] = Key_Text(root, Keys[i].Name);
+        if (const pugi::xml_node first = root.child(Keys[i].Name); first && first.next_sibling(Keys[i].Name))
+            raw.Repeated_Keys.push_back(Keys[i].Name);
+    }
+    for (pugi::xml_node n = root.next_sibling(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element)
+            raw.Extra_Roots.push_back(n.name());
     return raw;
 }
 

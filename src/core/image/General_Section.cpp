@@ -3,6 +3,7 @@
 #include "comm/UParGen.h"
 #include "common/Errors.h"
 #include "common/UComon.h"
+#include "image/Consistency_Check.h"
 #include "image/Image_Util.h"
 
 #include <algorithm>
@@ -110,6 +111,29 @@ uint32_t Byte_Count(const TParGen_Raw& raw, const char* key, std::vector<std::st
     return static_cast<uint32_t>(v);
 }
 
+// What ParGen.xml holds besides the values read, and a name of station
+// the devices could not find the converter by: the image is as the file
+// asks, but not as the engineer may believe.
+void Note_ParGen_Problems(const TParGen_Raw& raw, TCompile_Diagnostics* diagnostics)
+{
+    for (const std::string& key : raw.Repeated_Keys)
+        Add_Diagnostic(diagnostics, Kind::Value_Changed, -1,
+                       "In ParGen.xml, " + key + " is given more than once; only the first is used.");
+    for (const std::string& root : raw.Extra_Roots)
+        Add_Diagnostic(diagnostics, Kind::Value_Changed, -1,
+                       "ParGen.xml holds a second top-level element \"" + Message_Value(root) +
+                           "\" after its root; nothing in it is used.");
+    const auto& name = raw["PROFINET_Master_NAME_STA"];
+    if (!name)
+        return; // the default name keeps the rules
+    const std::string problem =
+        name->empty() ? std::string("is empty") : Naming_Rule_Problem(*name);
+    if (!problem.empty())
+        Add_Diagnostic(diagnostics, Kind::Consistency, -1,
+                       "In ParGen.xml, the converter's name of station \"" + Message_Value(*name) + "\" " +
+                           problem + "; the devices cannot find the converter by it.");
+}
+
 } // namespace
 
 void Init_General_Section(TGeneral_Section& g)
@@ -165,6 +189,7 @@ void Apply_General_Parameters(TGeneral_Section& g, const TParGen_Raw& raw, TComp
             diagnostics, Kind::Default_Used, -1,
             "In ParGen.xml, these keys are missing or not numbers and take their defaults: " + keys + ".");
     }
+    Note_ParGen_Problems(raw, diagnostics);
 }
 
 void Read_General_Parameters(TGeneral_Section& g, const std::filesystem::path& fileParGen,

@@ -118,6 +118,12 @@ std::optional<std::vector<uint32_t>> Module_API_List(const TGSDML& gsdml, const 
 // A diagnostic for every list of the device's access point (or of the file's
 // shared lists) that the decoder stopped reading at a failing item.
 void Note_List_Stops(const TGSDML& gsdml, const TDevice_View& dev, TCompile_Diagnostics* diagnostics);
+// Findings about a device the converter or the device cannot run as the
+// network file describes it: two modules in one slot, two submodules in one
+// subslot, subslot 0, a slot the device does not have, and module or
+// submodule ident numbers or data lengths that contradict the GSDML copy.
+void Check_Device_Against_Gsdml(const TGSDML& gsdml, const TDevice_View& dev,
+                                TCompile_Diagnostics* diagnostics);
 void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TDevice_View& dev,
                      const TGSDML& gsdml);
 

@@ -46,6 +46,31 @@ std::string Copy_Problem(const std::filesystem::path& folderGsdml, std::string_v
     return "its GSDML copy is missing from the project's GSDML folder";
 }
 
+// Devices the file holds where no reader looks: in a Network element after
+// the first, or under a second root. Left out without a word, the engineer
+// would send an image with fewer devices than the file shows.
+void Note_Unread_Devices(const pugi::xml_document& network, pugi::xml_node first,
+                         TCompile_Diagnostics* diagnostics)
+{
+    size_t lists = 0, devices = 0;
+    const auto count = [&](pugi::xml_node list) {
+        ++lists;
+        devices += Element_Children(list).size();
+    };
+    for (pugi::xml_node n = first.next_sibling("Network"); n; n = n.next_sibling("Network"))
+        count(n);
+    const pugi::xml_node root = network.child("PROFINET_Master_Network");
+    for (pugi::xml_node r = root.next_sibling("PROFINET_Master_Network"); r; r = r.next_sibling("PROFINET_Master_Network"))
+        for (pugi::xml_node n = r.child("Network"); n; n = n.next_sibling("Network"))
+            count(n);
+    if (lists > 0)
+        Add_Diagnostic(diagnostics, Kind::Device_Dropped, -1,
+                       "The network file holds " + std::to_string(lists) + " more Network element" +
+                           (lists == 1 ? "" : "s") + " besides the first, with " + std::to_string(devices) +
+                           " device" + (devices == 1 ? "" : "s") +
+                           "; only the first is compiled, so these devices are left out of the image.");
+}
+
 } // namespace
 
 int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network,
@@ -60,6 +85,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         Add_Diagnostic(diagnostics, Kind::Default_Used, -1,
                        "The network file has no PROFINET_Master_Network/Network element; the image holds no "
                        "devices.");
+    Note_Unread_Devices(network, list, diagnostics);
     const auto devices = Element_Children(list);
     TSize_Budget budget;
     TArea_Offsets areas;
@@ -110,6 +136,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         Build_Device_Rule(n.Rules[d], dev, areas, budget);
         Describe_Device(n.Facts[d], n.Rules[d], dev, *gsdml);
         Note_List_Stops(*gsdml, dev, diagnostics);
+        Check_Device_Against_Gsdml(*gsdml, dev, diagnostics);
         Build_Expected_Submodules(n.Device_ESMB[d], dev, *gsdml, budget);
         Build_IOCR_Descriptions(n.Device_IOCR[d], dev, budget);
         Build_Parameter_Records(n.Device_wr_Data[d], dev, budget);

@@ -196,3 +196,120 @@ TEST_F(Hostile, LongValuesAreCutInMessages)
     for (const auto& d : r.Diagnostics)
         EXPECT_LT(d.Text.size(), 2000u) << d.Text.substr(0, 300);
 }
+
+namespace {
+
+std::string Tool()
+{
+    const fs::path tool = fs::path(QUILDOR_BIN_DIR) / "quildor-compile";
+    return fs::exists(tool) ? tool.string() : std::string();
+}
+
+int Exit_Status(const std::string& cmd)
+{
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const std::string Di8_Slot(int slot, const std::string& subslots)
+{
+    return "<Slot Module_ID=\"MOD_DI8\" ModuleIdentNumber=\"33\" SlotNumber=\"" + std::to_string(slot) +
+           "\"><Subslots>" + subslots + "</Subslots></Slot>";
+}
+
+std::string Di8_Subslot(int subslot, const std::string& ident = "289", const std::string& lenIn = "1")
+{
+    return "<Subslot SubslotNumber=\"" + std::to_string(subslot) +
+           "\" Submodule_ID=\"SM_DI8\" Submodule_IdentNumber=\"" + ident + "\" Submodule_LenIN=\"" + lenIn +
+           "\" Submodule_LenOUT=\"0\" API=\"0\"/>";
+}
+
+} // namespace
+
+// Each of these compiled into an image other than the file shows, or one the
+// converter or the device cannot run, and passed --strict without a word.
+// Each is now a finding of the compile: --strict refuses and writes nothing.
+TEST_F(Hostile, SilentWrongImagesAreFindingsThatStrictRefuses)
+{
+    const std::string tool = Tool();
+    if (tool.empty())
+        GTEST_SKIP() << "quildor-compile not built";
+    const std::string err = (dir.parent_path() / ("quildor_hostile_err_" + std::to_string(::getpid()))).string();
+    const auto run = [&] {
+        return Exit_Status("\"" + tool + "\" --strict \"" + dir.string() + "\" > /dev/null 2> " + err);
+    };
+
+    // The clean project passes, and its findings-free image is what it was.
+    ASSERT_EQ(run(), 0) << Read_File(err).value_or("");
+    const auto clean = Compile();
+    EXPECT_TRUE(clean.Diagnostics.empty());
+
+    struct Case {
+        const char* what;
+        std::string network; // the network file's whole text; empty: as Reset writes it
+        std::string parGen;  // empty: the clean one
+        std::vector<const char*> words;
+    };
+    const std::string root = "<PROFINET_Master_Network><Network>", end = "</Network></PROFINET_Master_Network>";
+    const Case cases[] = {
+        {"devices in a second Network element",
+         root + Device() + "</Network><Network>" + Device("io-2") + Device("io-3") + end,
+         "",
+         {"1 more Network element", "2 devices", "left out of the image"}},
+        {"devices under a second root",
+         root + Device() + end + root + Device("io-2") + end,
+         "",
+         {"1 more Network element", "1 device", "left out of the image"}},
+        {"two modules in one slot",
+         root + Device("io-1", Di8_Slot(1, Di8_Subslot(1)) + Di8_Slot(1, Di8_Subslot(1))) + end,
+         "",
+         {"device 0 (\"io-1\"), slot 1 (module \"", "already holds the module"}},
+        {"two submodules in one subslot",
+         root + Device("io-1", Di8_Slot(1, Di8_Subslot(1) + Di8_Subslot(1))) + end,
+         "",
+         {"slot 1 (module \"", "subslot 1 (submodule \"SM_DI8\")", "already has a submodule"}},
+        {"subslot 0", root + Device("io-1", Di8_Slot(1, Di8_Subslot(0))) + end, "", {"subslot 0 is no subslot"}},
+        {"a slot the device does not have",
+         root + Device("io-1", Di8_Slot(40, Di8_Subslot(1))) + end,
+         "",
+         {"slot 40 (module \"", "has no slot 40", "\"0..6\""}},
+        {"module ident number against the copy",
+         root + Replaced(Device(), "ModuleIdentNumber=\"33\"", "ModuleIdentNumber=\"34\"") + end,
+         "",
+         {"slot 1", "module ident number 0x00000022", "(0x00000021)"}},
+        {"submodule ident number against the copy",
+         root + Device("io-1", Di8_Slot(1, Di8_Subslot(1, "290"))) + end,
+         "",
+         {"subslot 1 (submodule \"SM_DI8\")", "submodule ident number 0x00000122", "(0x00000121)"}},
+        {"data length against the copy",
+         root + Device("io-1", Di8_Slot(1, Di8_Subslot(1, "289", "2"))) + end,
+         "",
+         {"subslot 1", "data lengths 2 in, 0 out", "(1 in, 0 out)"}},
+        {"a ParGen.xml key twice",
+         "",
+         Replaced(Clean_ParGen, "<PROFINET_Master_IP4>10</PROFINET_Master_IP4>",
+                  "<PROFINET_Master_IP4>10</PROFINET_Master_IP4><PROFINET_Master_IP4>11</PROFINET_Master_IP4>"),
+         {"PROFINET_Master_IP4 is given more than once", "first"}},
+        {"a second root in ParGen.xml",
+         "",
+         Clean_ParGen + "<Par_Gen><PROFINET_Master_IP4>11</PROFINET_Master_IP4></Par_Gen>",
+         {"second top-level element \"Par_Gen\""}},
+        {"the converter's name of station",
+         "",
+         Replaced(Clean_ParGen, ">plc<", ">\xE5\x90\x8D\xE5\x89\x8D-master<"),
+         {"converter's name of station", "-master", "characters other than"}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        if (!c.network.empty())
+            Write_Network(c.network);
+        if (!c.parGen.empty())
+            Write_Text(dir / "ParGen.xml", c.parGen);
+        EXPECT_EQ(run(), 3) << c.what;
+        const std::string text = Read_File(err).value_or("");
+        for (const char* w : c.words)
+            EXPECT_NE(text.find(w), std::string::npos) << c.what << ": " << w << " missing in: " << text;
+        EXPECT_TRUE(fs::is_empty(dir / "bin")) << c.what;
+    }
+    fs::remove(err);
+}
