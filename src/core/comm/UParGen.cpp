@@ -134,7 +134,7 @@ TParGen_Raw ParGen_Raw_From_Xml(std::string_view xml, const std::string& name)
 std::optional<TParGen_Raw> Read_ParGen_Raw(const std::filesystem::path& path)
 {
     pugi::xml_document doc;
-    if (!Load_Xml_File(doc, path, Parse_Options)) {
+    if (!Load_Xml_File(doc, path, Parse_Options, kMax_ParGen_Bytes)) {
         // A file that is there but cannot be read (no permission) is not a
         // missing one: showing the defaults in its place, the next OK would
         // replace the engineer's values without a word.

@@ -179,15 +179,34 @@ bool Same_Text(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string_view Cut_Utf8(std::string_view text, std::size_t max)
+{
+    if (text.size() <= max)
+        return text;
+    size_t cut = max;
+    // Back to the start of a character: never half a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}
+
 std::string Message_Value(std::string_view value, std::size_t max)
 {
     if (value.size() <= max)
         return std::string(value);
-    size_t cut = max;
-    // Back to the start of a character: never half a UTF-8 sequence.
-    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
-        --cut;
-    return std::string(value.substr(0, cut)) + "... (" + std::to_string(value.size()) + " bytes)";
+    return std::string(Cut_Utf8(value, max)) + "... (" + std::to_string(value.size()) + " bytes)";
+}
+
+bool Is_Plain_Name(std::string_view name)
+{
+    if (name.empty() || name.size() > 255 || name == "." || name == "..")
+        return false;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || b < 0x20 || b == 0x7F)
+            return false;
+    }
+    return true;
 }
 
 bool Is_True_Text(std::string_view text)

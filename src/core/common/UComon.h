@@ -5,8 +5,10 @@
 // and wildcard listing of a folder.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +54,16 @@ bool Same_Text(std::string_view a, std::string_view b); // ASCII letters without
 inline constexpr std::size_t Max_Message_Value = 200;
 std::string Message_Value(std::string_view value, std::size_t max = Max_Message_Value);
 
+// A name that stays inside the folder it is joined to: not empty, at most
+// 255 bytes (a file name's limit), not "." or "..", without "/", "\\" and
+// control characters. Names read from files (the last project and language
+// in Quildor.xml) must be such names before they are joined to a folder.
+bool Is_Plain_Name(std::string_view name);
+
+// `text` cut to at most `max` bytes at a character boundary (no "..."
+// added); whole when it fits.
+std::string_view Cut_Utf8(std::string_view text, std::size_t max);
+
 // Trimmed text equals "TRUE" in any letter case.
 bool Is_True_Text(std::string_view text);
 
@@ -81,6 +93,15 @@ IP_Bytes_Result IP_To_Bytes(std::string_view text);
 // a half-written file. Temporaries of `path` that a killed run left behind
 // are removed first. Throws QuildorError naming the file when anything fails.
 void Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
+
+// Writers of one folder take turns (an advisory lock on the folder). One
+// that finds the folder taken by another program waits at most `limit`
+// (Default_Lock_Wait_Limit unless set) and then fails with an error naming
+// the folder, instead of hanging without a word; `notice`, when set, is
+// called once as the wait begins (the command-line tool says it waits).
+using Lock_Wait_Notice = std::function<void(const std::filesystem::path& folder)>;
+inline constexpr std::chrono::milliseconds Default_Lock_Wait_Limit{30000};
+void Set_Lock_Wait(std::chrono::milliseconds limit, Lock_Wait_Notice notice = {});
 
 // Several files of one folder that belong together (the two image files):
 // replaced all or none. After any failure the old files are all there and

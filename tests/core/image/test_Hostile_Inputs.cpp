@@ -313,3 +313,30 @@ TEST_F(Hostile, SilentWrongImagesAreFindingsThatStrictRefuses)
     }
     fs::remove(err);
 }
+
+// --map wrote names as they stand: a name beginning with "=" ran as a
+// formula in a spreadsheet, an ESC byte drove the terminal; C1 controls
+// reached it through the warnings.
+TEST_F(Hostile, ToolOutputIsSafeForTerminalsAndSpreadsheets)
+{
+    const std::string tool = Tool();
+    if (tool.empty())
+        GTEST_SKIP() << "quildor-compile not built";
+    const std::string out = (dir.parent_path() / ("quildor_hostile_out_" + std::to_string(::getpid()))).string();
+    const std::string err = out + ".err";
+    Network(Device("=cmd|' /C calc'!A0") + Replaced(Device("io\x1B]0;owned\x07\xC2\x9B" "2J"), "192.168.0.21", "192.168.0.22"));
+    ASSERT_EQ(Exit_Status("\"" + tool + "\" --map \"" + dir.string() + "\" > " + out + " 2> " + err), 0)
+        << Read_File(err).value_or("");
+    const std::string csv = Read_File(out).value_or("");
+    EXPECT_NE(csv.find("\n0,'=cmd|' /C calc'!A0,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("io\\x1B]0;owned\\x07\\xC2\\x9B2J"), std::string::npos) << csv;
+    const std::string warnings = Read_File(err).value_or("");
+    EXPECT_NE(warnings.find("warning:"), std::string::npos);
+    for (const std::string* text : {&csv, &warnings}) {
+        EXPECT_EQ(text->find('\x1B'), std::string::npos);
+        EXPECT_EQ(text->find('\x07'), std::string::npos);
+        EXPECT_EQ(text->find("\xC2\x9B"), std::string::npos);
+    }
+    fs::remove(out);
+    fs::remove(err);
+}
