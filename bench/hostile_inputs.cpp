@@ -10,6 +10,7 @@
 
 #include "common/UComon.h"
 #include "gsdml/TGSDML.h"
+#include "image/Gsdml_Copy_Cache.h"
 #include "image/USaveBincc.h"
 #include "network/UPROFINET_Network_Access.h"
 #include "network/TPROFINET_Device.h"
@@ -64,7 +65,7 @@ void BM_Compile_40000_Unused_Slots_40000_Modules(benchmark::State& state)
     std::string modules;
     for (int i = 0; i < n; ++i)
         modules += "<ModuleItem ID=\"MOD_X" + std::to_string(i) +
-                   "\" ModuleIdentNumber=\"0x00000100\"><ModuleInfo><Name TextId=\"T_DI8\"/></ModuleInfo>"
+                   "\" ModuleIdentNumber=\"0x00000100\"><ModuleInfo><Name TextId=\"T_DI8\"/><InfoText TextId=\"T_DI8_Info\"/></ModuleInfo>"
                    "</ModuleItem>";
     Replace(gsdml, "<ModuleItem ID=\"MOD_DI8\"", modules + "<ModuleItem ID=\"MOD_DI8\"");
     std::string slots;
@@ -113,9 +114,15 @@ BENCHMARK(BM_Network_Load_PhysicalSubslots_1_To_65535)->Unit(benchmark::kMillise
 void BM_Device_With_5000_Send_Clocks_And_5000_Ratios(benchmark::State& state)
 {
     std::string clocks, ratios;
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in
+    // "literal" + std::string.
     for (int i = 1; i <= 5000; ++i) {
-        clocks += (i > 1 ? " " : "") + std::to_string(i);
-        ratios += (i > 1 ? " " : "") + std::to_string(i);
+        if (i > 1) {
+            clocks += ' ';
+            ratios += ' ';
+        }
+        clocks += std::to_string(i);
+        ratios += std::to_string(i);
     }
     std::string gsdml = Golden_Gsdml();
     Replace(gsdml, "<TimingProperties SendClock=\"8 16 32 64 128\" ReductionRatio=\"1 2 4 8 16 32 64 128 256 512\"/>",
@@ -133,6 +140,48 @@ void BM_Device_With_5000_Send_Clocks_And_5000_Ratios(benchmark::State& state)
     fs::remove_all(dir);
 }
 BENCHMARK(BM_Device_With_5000_Send_Clocks_And_5000_Ratios)->Unit(benchmark::kMillisecond);
+
+// What the decode cache's check costs: a Get on an unchanged copy reads the
+// file and hashes its bytes, against decoding the copy afresh. Arg: the
+// number of extra modules in the copy (0: the 19.5 KB golden file; 40000:
+// about 4 MB).
+std::string Gsdml_With_Modules(int n)
+{
+    std::string gsdml = Golden_Gsdml();
+    std::string modules;
+    for (int i = 0; i < n; ++i)
+        modules += "<ModuleItem ID=\"MOD_X" + std::to_string(i) +
+                   "\" ModuleIdentNumber=\"0x00000100\"><ModuleInfo><Name TextId=\"T_DI8\"/><InfoText TextId=\"T_DI8_Info\"/></ModuleInfo>"
+                   "</ModuleItem>";
+    Replace(gsdml, "<ModuleItem ID=\"MOD_DI8\"", modules + "<ModuleItem ID=\"MOD_DI8\"");
+    return gsdml;
+}
+
+void BM_Copy_Cache_Hit(benchmark::State& state)
+{
+    const std::string gsdml = Gsdml_With_Modules(static_cast<int>(state.range(0)));
+    const fs::path dir = Project("cache", gsdml, "<PROFINET_Master_Network/>");
+    TGSDML_Copy_Cache cache;
+    cache.Get(dir / "GSDML", Gsdml_Name);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cache.Get(dir / "GSDML", Gsdml_Name).get());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(gsdml.size()));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_Copy_Cache_Hit)->Arg(0)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
+void BM_Copy_Decode(benchmark::State& state)
+{
+    const std::string gsdml = Gsdml_With_Modules(static_cast<int>(state.range(0)));
+    const fs::path dir = Project("decode", gsdml, "<PROFINET_Master_Network/>");
+    for (auto _ : state) {
+        TGSDML doc;
+        benchmark::DoNotOptimize(doc.Decode_GSDML(Path_Text(dir / "GSDML") + "/", Gsdml_Name));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(gsdml.size()));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_Copy_Decode)->Arg(0)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

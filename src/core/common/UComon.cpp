@@ -1,11 +1,11 @@
 #include "UComon.h"
 
 #include "Errors.h"
+#include "Outside_File.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <sys/stat.h>
 #include <type_traits>
@@ -269,18 +269,10 @@ IP_Bytes_Result IP_To_Bytes(std::string_view text)
 
 std::optional<std::string> Read_File(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Never blocks: a FIFO or device in the file's place is no file.
+    std::string data, why;
+    if (Read_Outside_File(path, std::numeric_limits<std::uintmax_t>::max(), data, why) != Source_Status::Ok)
         return std::nullopt;
-    std::string data;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size > 0) {
-        data.resize(static_cast<size_t>(size));
-        in.seekg(0, std::ios::beg);
-        in.read(data.data(), size);
-        data.resize(static_cast<size_t>(in.gcount()));
-    }
     return data;
 }
 

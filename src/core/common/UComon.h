@@ -113,7 +113,9 @@ void Write_Files_Atomic(const std::vector<std::pair<std::filesystem::path, std::
 // removes its temporaries. Throws QuildorError when that fails.
 void Recover_Files(const std::vector<std::filesystem::path>& files);
 
-// Reads a whole file; std::nullopt when it cannot be opened.
+// Reads a whole file our own program wrote or a test made; std::nullopt when
+// it cannot be opened or is no regular file. Files from outside are read
+// with Read_Outside_File and the limit of their kind.
 std::optional<std::string> Read_File(const std::filesystem::path& path);
 
 // On POSIX a file counts as read-only when its owner-write bit is clear.

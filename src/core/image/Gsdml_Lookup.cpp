@@ -9,8 +9,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 #include <set>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -146,9 +147,14 @@ std::shared_ptr<const TGSDML> Decode_Gsdml_Copy(const std::filesystem::path& fol
     if (!doc->Decode_GSDML(Path_Text(folderGsdml) + "/", std::string(fileName))) {
         // A copy that is there but cannot be opened did not fail to decode;
         // skipping it would drop its device from the image without a word.
+        // Opened without waiting: a FIFO swapped in for the copy must not
+        // block the compile here either.
         const std::filesystem::path copy = folderGsdml / fileName;
-        if (!std::ifstream(copy, std::ios::binary).is_open())
+        const int fd = ::open(copy.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             Throw_If_Present(copy);
+        else
+            ::close(fd);
         return nullptr;
     }
     return doc;
@@ -350,8 +356,14 @@ void Check_Device_Against_Gsdml(const TGSDML& gsdml, const TDevice_View& dev, TC
                 add(at + ": the slot already has a submodule in this subslot; a subslot takes one, so the "
                          "device cannot run both.");
             const auto known = Find_Submodule(gsdml, id, virtuals, system);
-            if (!known)
+            if (!known) {
+                // Only where the slot's own module is known: a missing
+                // module is reported where its description is built.
+                if (slot.Position == 0 ? dap != nullptr : module != nullptr)
+                    add(at + ": the GSDML copy has no submodule \"" + Message_Value(id) +
+                        "\"; the device would refuse it.");
                 continue;
+            }
             if (const auto ident = Stated_Ident(sub.Node, "Submodule_IdentNumber"); ident && *ident != known->Ident)
                 add(at + ": the submodule ident number " + Hex32(*ident) + " contradicts the GSDML copy (" +
                     Hex32(known->Ident) + "); the device would refuse the submodule.");

@@ -52,6 +52,8 @@ constexpr TLang_Default kDefaults[] = {
     // Step 4's offer of the process image once the image is written.
     {40, "The configuration image has been written. Show the process image (where each submodule's data lie "
          "in the converter's input and output areas) before the update?"},
+    // Heading of the start-up's notes (settings or language not taken as found).
+    {90, "The configurator did not take everything as it found it at start:"},
 
     // --- New Configuration dialog: 100-199 -----------------------------------
     {100, "Create New Configuration"},
