@@ -12,8 +12,8 @@
 #include "gsdml/TGSDML.h"
 #include "image/Gsdml_Copy_Cache.h"
 #include "image/USaveBincc.h"
-#include "network/UPROFINET_Network_Access.h"
 #include "network/TPROFINET_Device.h"
+#include "network/UPROFINET_Network_Access.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +48,8 @@ void Replace(std::string& text, const std::string& from, const std::string& to)
 // `network` as the network file.
 fs::path Project(const std::string& name, const std::string& gsdml, const std::string& network)
 {
-    const fs::path d = fs::temp_directory_path() / ("quildor_bench_hostile_" + name + "_" + std::to_string(::getpid()));
+    const fs::path d =
+        fs::temp_directory_path() / ("quildor_bench_hostile_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d / "bin");
     fs::create_directories(d / "GSDML");
@@ -65,7 +66,8 @@ void BM_Compile_40000_Unused_Slots_40000_Modules(benchmark::State& state)
     std::string modules;
     for (int i = 0; i < n; ++i)
         modules += "<ModuleItem ID=\"MOD_X" + std::to_string(i) +
-                   "\" ModuleIdentNumber=\"0x00000100\"><ModuleInfo><Name TextId=\"T_DI8\"/><InfoText TextId=\"T_DI8_Info\"/></ModuleInfo>"
+                   "\" ModuleIdentNumber=\"0x00000100\"><ModuleInfo><Name TextId=\"T_DI8\"/><InfoText "
+                   "TextId=\"T_DI8_Info\"/></ModuleInfo>"
                    "</ModuleItem>";
     Replace(gsdml, "<ModuleItem ID=\"MOD_DI8\"", modules + "<ModuleItem ID=\"MOD_DI8\"");
     std::string slots;
@@ -125,9 +127,12 @@ void BM_Device_With_5000_Send_Clocks_And_5000_Ratios(benchmark::State& state)
         ratios += std::to_string(i);
     }
     std::string gsdml = Golden_Gsdml();
-    Replace(gsdml, "<TimingProperties SendClock=\"8 16 32 64 128\" ReductionRatio=\"1 2 4 8 16 32 64 128 256 512\"/>",
-            "<TimingProperties SendClock=\"" + clocks + "\" ReductionRatio=\"" + ratios + "\"/>");
-    const fs::path dir = Project("timing", gsdml, "<PROFINET_Master_Network><Network/></PROFINET_Master_Network>");
+    Replace(
+        gsdml,
+        "<TimingProperties SendClock=\"8 16 32 64 128\" ReductionRatio=\"1 2 4 8 16 32 64 128 256 512\"/>",
+        "<TimingProperties SendClock=\"" + clocks + "\" ReductionRatio=\"" + ratios + "\"/>");
+    const fs::path dir =
+        Project("timing", gsdml, "<PROFINET_Master_Network><Network/></PROFINET_Master_Network>");
     TGSDML catalog;
     catalog.Decode_GSDML(Path_Text(dir / "GSDML") + "/", Gsdml_Name);
     size_t times = 0;
@@ -151,7 +156,8 @@ std::string Gsdml_With_Modules(int n)
     std::string modules;
     for (int i = 0; i < n; ++i)
         modules += "<ModuleItem ID=\"MOD_X" + std::to_string(i) +
-                   "\" ModuleIdentNumber=\"0x00000100\"><ModuleInfo><Name TextId=\"T_DI8\"/><InfoText TextId=\"T_DI8_Info\"/></ModuleInfo>"
+                   "\" ModuleIdentNumber=\"0x00000100\"><ModuleInfo><Name TextId=\"T_DI8\"/><InfoText "
+                   "TextId=\"T_DI8_Info\"/></ModuleInfo>"
                    "</ModuleItem>";
     Replace(gsdml, "<ModuleItem ID=\"MOD_DI8\"", modules + "<ModuleItem ID=\"MOD_DI8\"");
     return gsdml;

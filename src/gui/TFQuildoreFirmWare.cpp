@@ -478,7 +478,7 @@ void TFQuildoreFirmWare::FormShow()
     // lead outside their folders, a language file refused or cut), said
     // once the window is up.
     if (!ctx.State.Start_Up_Notes.empty()) {
-        QStringList lines{Lang_Text(ctx, Text_Start_Up_Notes)};
+        QStringList lines{Lang_Text(ctx, Text_Start_Up_Notes), QString()};
         for (const std::string& note : ctx.State.Start_Up_Notes)
             lines << QString::fromStdString(note);
         QTimer::singleShot(0, this, [this, text = lines.join(QLatin1Char('\n'))] {

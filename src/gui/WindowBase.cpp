@@ -4,8 +4,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QTextDocument>
 #include <QShowEvent>
+#include <QTextDocument>
 
 void Update_Accessible_Names(QWidget* root)
 {

@@ -356,8 +356,9 @@ private slots:
         fs::create_directories(dir / "outside");
         std::ofstream(dir / "LANGUAGE" / "English.lng", std::ios::binary) << "STR15 = ";
         fs::resize_file(dir / "LANGUAGE" / "English.lng", std::uintmax_t{300} << 20);
-        Configurator c(Tmp->path(), "<Conf_Settings><lastproj><projectname>../outside</projectname></lastproj>"
-                                    "</Conf_Settings>");
+        Configurator c(Tmp->path(),
+                       "<Conf_Settings><lastproj><projectname>../outside</projectname></lastproj>"
+                       "</Conf_Settings>");
         QVERIFY(!c.State.Project_Active());
         QCOMPARE(c.Get<QPushButton>("Btn_New")->text(), QStringLiteral("New Configuration"));
         c.Main->show();

@@ -28,16 +28,16 @@
 #include "common/UComon.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <chrono>
 #include <mutex>
-#include <thread>
 #include <random>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quildor {

@@ -105,7 +105,8 @@ Source_Status Read_Outside_File(const std::filesystem::path& path, std::uintmax_
             }
             // One byte past the limit tells a file that grew too large.
             const std::uintmax_t room = limit < std::numeric_limits<std::size_t>::max() ? limit + 1 : limit;
-            data.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(std::uintmax_t{data.size()} * 2, room)));
+            data.resize(
+                static_cast<std::size_t>(std::min<std::uintmax_t>(std::uintmax_t{data.size()} * 2, room)));
         }
         const ssize_t got = ::read(f.fd, data.data() + have, data.size() - have);
         if (got < 0) {

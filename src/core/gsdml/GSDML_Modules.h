@@ -214,9 +214,8 @@ public:
             FMap.emplace(id(*item), item.get());
         FCount = list.Count();
     }
-    // Null with `found` false when the index does not cover `list`.
-    template <class Id_Of>
-    const T* Find(const TOwningList<T>& list, std::string_view key, Id_Of id) const
+    // The first item of `list` with ID `key`, or null.
+    template <class Id_Of> const T* Find(const TOwningList<T>& list, std::string_view key, Id_Of id) const
     {
         if (FCount == list.Count() && FCount > 0) {
             const auto it = FMap.find(key);

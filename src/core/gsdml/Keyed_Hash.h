@@ -77,7 +77,10 @@ inline uint64_t Keyed_Hash(std::string_view s)
 
 // For the standard unordered containers keyed by names from a file.
 struct Keyed_Hasher {
-    std::size_t operator()(std::string_view s) const noexcept { return static_cast<std::size_t>(Keyed_Hash(s)); }
+    std::size_t operator()(std::string_view s) const noexcept
+    {
+        return static_cast<std::size_t>(Keyed_Hash(s));
+    }
 };
 
 } // namespace quildor

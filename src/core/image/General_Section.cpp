@@ -82,7 +82,8 @@ void Read_Address(TGeneral_Section& g, const TParGen_Raw& raw, const Address_Key
     std::vector<std::string> unused;
     for (int i = 0; i < 4; ++i) {
         const std::string key = k.Prefix + std::to_string(i + 1);
-        const int32_t v = Key_Int(raw, key, k.Default[i], used ? defaulted : unused, used ? "0 to 255" : nullptr);
+        const int32_t v =
+            Key_Int(raw, key, k.Default[i], used ? defaulted : unused, used ? "0 to 255" : nullptr);
         if (used && (v < 0 || v > 255))
             Throw_Key_Range(key, v, "0 to 255");
         g.Bytes[k.Offset + static_cast<size_t>(i)] = static_cast<uint8_t>(v);
@@ -126,8 +127,7 @@ void Note_ParGen_Problems(const TParGen_Raw& raw, TCompile_Diagnostics* diagnost
     const auto& name = raw["PROFINET_Master_NAME_STA"];
     if (!name)
         return; // the default name keeps the rules
-    const std::string problem =
-        name->empty() ? std::string("is empty") : Naming_Rule_Problem(*name);
+    const std::string problem = name->empty() ? std::string("is empty") : Naming_Rule_Problem(*name);
     if (!problem.empty())
         Add_Diagnostic(diagnostics, Kind::Consistency, -1,
                        "In ParGen.xml, the converter's name of station \"" + Message_Value(*name) + "\" " +

@@ -297,7 +297,8 @@ std::optional<uint32_t> Stated_Ident(pugi::xml_node element, const char* attribu
 
 } // namespace
 
-void Check_Device_Against_Gsdml(const TGSDML& gsdml, const TDevice_View& dev, TCompile_Diagnostics* diagnostics)
+void Check_Device_Against_Gsdml(const TGSDML& gsdml, const TDevice_View& dev,
+                                TCompile_Diagnostics* diagnostics)
 {
     if (!diagnostics)
         return;
@@ -316,17 +317,20 @@ void Check_Device_Against_Gsdml(const TGSDML& gsdml, const TDevice_View& dev, TC
             slot.Position == 0 || !ap.ModuleList ? nullptr : ap.ModuleList->Get_ModuleItem(slot.Module_ID);
         const TModuleInfo* info = slot.Position == 0 ? (dap ? dap->ModuleInfo.get() : nullptr)
                                                      : (module ? module->ModuleInfo.get() : nullptr);
-        const std::string_view named = info ? gsdml.GetString_ExternalTextList(info->FName) : std::string_view{};
+        const std::string_view named =
+            info ? gsdml.GetString_ExternalTextList(info->FName) : std::string_view{};
         const std::string moduleName = Message_Value(Trim_View(named).empty() ? slot.Module_ID : named);
-        const std::string where = who + ", slot " + std::to_string(slot.Slot_Number) + " (module \"" +
-                                  moduleName + "\")";
+        const std::string where =
+            who + ", slot " + std::to_string(slot.Slot_Number) + " (module \"" + moduleName + "\")";
 
         if (const auto [it, fresh] = moduleInSlot.emplace(slot.Slot_Number, moduleName); !fresh)
             add(where + ": the slot already holds the module \"" + it->second +
                 "\"; a slot takes one module, so the device cannot run both.");
-        if (dap && !Trim_View(dap->FPhysicalSlots).empty() && !In_Number_List(dap->FPhysicalSlots, slot.Slot_Number))
+        if (dap && !Trim_View(dap->FPhysicalSlots).empty() &&
+            !In_Number_List(dap->FPhysicalSlots, slot.Slot_Number))
             add(where + ": the device has no slot " + std::to_string(slot.Slot_Number) +
-                " (its GSDML copy gives the slots \"" + Message_Value(Trim_View(dap->FPhysicalSlots)) + "\").");
+                " (its GSDML copy gives the slots \"" + Message_Value(Trim_View(dap->FPhysicalSlots)) +
+                "\").");
         // The access point's ident number is taken from the copy whatever
         // the file says (the network window writes 0 there); a module's is
         // taken from the file.
@@ -337,9 +341,9 @@ void Check_Device_Against_Gsdml(const TGSDML& gsdml, const TDevice_View& dev, TC
             add(where + ": the module ident number " + Hex32(*stated) + " contradicts the GSDML copy (" +
                 Hex32(*expected) + "); the device would refuse the module.");
 
-        const TVirtualSubmoduleList* virtuals =
-            slot.Position == 0 ? (dap ? dap->VirtualSubmoduleList.get() : nullptr)
-                               : (module ? module->VirtualSubmoduleList.get() : nullptr);
+        const TVirtualSubmoduleList* virtuals = slot.Position == 0
+                                                    ? (dap ? dap->VirtualSubmoduleList.get() : nullptr)
+                                                    : (module ? module->VirtualSubmoduleList.get() : nullptr);
         const TSystemDefinedSubmoduleList* system =
             slot.Position == 0 ? (dap ? dap->SystemDefinedSubmoduleList.get() : nullptr)
                                : (module ? module->SystemDefinedSubmoduleList.get() : nullptr);
@@ -348,8 +352,8 @@ void Check_Device_Against_Gsdml(const TGSDML& gsdml, const TDevice_View& dev, TC
             if (!sub.Used)
                 continue;
             const std::string_view id = Trim_View(sub.Node.attribute("Submodule_ID").value());
-            const std::string at = where + ", subslot " + std::to_string(sub.Subslot_Number) + " (submodule \"" +
-                                   Message_Value(id) + "\")";
+            const std::string at = where + ", subslot " + std::to_string(sub.Subslot_Number) +
+                                   " (submodule \"" + Message_Value(id) + "\")";
             if (sub.Subslot_Number == 0)
                 add(at + ": subslot 0 is no subslot (they are numbered from 1); the device cannot run it.");
             else if (!subslots.insert(sub.Subslot_Number).second)
@@ -364,7 +368,8 @@ void Check_Device_Against_Gsdml(const TGSDML& gsdml, const TDevice_View& dev, TC
                         "\"; the device would refuse it.");
                 continue;
             }
-            if (const auto ident = Stated_Ident(sub.Node, "Submodule_IdentNumber"); ident && *ident != known->Ident)
+            if (const auto ident = Stated_Ident(sub.Node, "Submodule_IdentNumber");
+                ident && *ident != known->Ident)
                 add(at + ": the submodule ident number " + Hex32(*ident) + " contradicts the GSDML copy (" +
                     Hex32(known->Ident) + "); the device would refuse the submodule.");
             if (sub.LenIN != known->In || sub.LenOUT != known->Out)

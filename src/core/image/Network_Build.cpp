@@ -135,8 +135,8 @@ void Build_Device_Rule(TPROFINET_Master_Rule& rule, const TDevice_View& dev, TAr
     // with a part that is no byte is a hand-edited file's.
     if (ip.written && ip.error)
         throw QuildorError("Cannot compile the PROFINET network: " + dev.Where().Text() +
-                           ": the attribute \"IPAddress\" of element \"Device\" is \"" + Message_Value(ipText) +
-                           "\", which is not an IPv4 address the image can hold.");
+                           ": the attribute \"IPAddress\" of element \"Device\" is \"" +
+                           Message_Value(ipText) + "\", which is not an IPv4 address the image can hold.");
     if (ip.written)
         rule.IP_Address = ip.bytes;
     else

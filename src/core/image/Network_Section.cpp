@@ -60,7 +60,8 @@ void Note_Unread_Devices(const pugi::xml_document& network, pugi::xml_node first
     for (pugi::xml_node n = first.next_sibling("Network"); n; n = n.next_sibling("Network"))
         count(n);
     const pugi::xml_node root = network.child("PROFINET_Master_Network");
-    for (pugi::xml_node r = root.next_sibling("PROFINET_Master_Network"); r; r = r.next_sibling("PROFINET_Master_Network"))
+    for (pugi::xml_node r = root.next_sibling("PROFINET_Master_Network"); r;
+         r = r.next_sibling("PROFINET_Master_Network"))
         for (pugi::xml_node n = r.child("Network"); n; n = n.next_sibling("Network"))
             count(n);
     if (lists > 0)

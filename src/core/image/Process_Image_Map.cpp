@@ -78,7 +78,9 @@ std::string Csv_Field(std::string_view raw)
 
 std::string Process_Image_Map_Csv(const TProcess_Image_Map& map, std::string (*shown)(std::string_view))
 {
-    const auto field = [shown](std::string_view text) { return Csv_Field(shown ? shown(text) : std::string(text)); };
+    const auto field = [shown](std::string_view text) {
+        return Csv_Field(shown ? shown(text) : std::string(text));
+    };
     std::string out = "device,name_of_station,slot,subslot,submodule,direction,offset,length,options\n";
     for (const TProcess_Image_Entry& e : map.Entries) {
         out += std::to_string(e.Device);

@@ -179,8 +179,8 @@ bool Load_Lng_File(TLang_Table& table, const std::filesystem::path& file, TLng_L
     const Source_Status status = Read_Outside_File(file, kMax_Language_File_Bytes, bytes, why);
     if (status != Source_Status::Ok) {
         if (notes && status != Source_Status::Missing)
-            notes->push_back("The language file \"" + Message_Value(Path_Text(file)) + "\" is not used: " + why +
-                             ".");
+            notes->push_back("The language file \"" + Message_Value(Path_Text(file)) +
+                             "\" is not used: " + why + ".");
         return false;
     }
     const std::string text = Decode_Lng_Text(bytes);
@@ -200,9 +200,10 @@ bool Load_Lng_File(TLang_Table& table, const std::filesystem::path& file, TLng_L
         start = end + 1;
     }
     if (notes && cut > 0)
-        notes->push_back("The language file \"" + Message_Value(Path_Text(file)) + "\" has " + std::to_string(cut) +
-                         (cut == 1 ? " text" : " texts") + " longer than " + std::to_string(Max_Lang_Text_Bytes) +
-                         " bytes; " + (cut == 1 ? "it is" : "they are") + " cut to that length.");
+        notes->push_back("The language file \"" + Message_Value(Path_Text(file)) + "\" has " +
+                         std::to_string(cut) + (cut == 1 ? " text" : " texts") + " longer than " +
+                         std::to_string(Max_Lang_Text_Bytes) + " bytes; " +
+                         (cut == 1 ? "it is" : "they are") + " cut to that length.");
     return true;
 }
 

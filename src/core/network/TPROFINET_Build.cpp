@@ -58,8 +58,7 @@ std::unordered_map<int32_t, TPROFINET_Subslot*> Subslots_By_Number(const TSubslo
 
 // Position of `id` in `list`: by `ids` when given, else by a walk; `size`
 // when absent.
-template <class List>
-size_t Position_Of(const List& list, std::string_view id, const TID_Positions* ids)
+template <class List> size_t Position_Of(const List& list, std::string_view id, const TID_Positions* ids)
 {
     if (ids) {
         const auto it = ids->find(id);
@@ -517,8 +516,8 @@ void TPROFINET_Device::ReadInfoFromGSDML()
     // Step 11: the supported send clocks and reduction ratios. A list that
     // yields no number keeps the default, so the device always offers an
     // update time.
-    for (auto [text, values] : {std::pair{&sendClockText, &Values_SendClock},
-                                std::pair{&ratioText, &Values_ReductionRadio}}) {
+    for (auto [text, values] :
+         {std::pair{&sendClockText, &Values_SendClock}, std::pair{&ratioText, &Values_ReductionRadio}}) {
         if (text->empty() || !doc.GetValuesFromValueList(*text))
             continue;
         if (std::vector<int32_t> taken = Timing_Values(doc.ArrValueList); !taken.empty())

@@ -320,7 +320,8 @@ namespace {
 
 // The device's slots by number (the first of a number counts), for the
 // lookups of one slot list.
-std::unordered_map<int32_t, TPROFINET_Slot*> Slots_By_Number(const std::vector<std::unique_ptr<TPROFINET_Slot>>& list)
+std::unordered_map<int32_t, TPROFINET_Slot*>
+Slots_By_Number(const std::vector<std::unique_ptr<TPROFINET_Slot>>& list)
 {
     std::unordered_map<int32_t, TPROFINET_Slot*> map;
     map.reserve(list.size());

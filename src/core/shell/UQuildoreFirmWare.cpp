@@ -100,8 +100,9 @@ bool Read_Settings(TApp_State& state)
         state.Device_IP = Default_Device_IP;
     }
     if (!state.Project_Name.empty() && !Is_Plain_Name(state.Project_Name)) {
-        state.Start_Up_Notes.push_back("Quildor.xml: the last project \"" + Message_Value(state.Project_Name) +
-                                       "\" is not a plain name inside the projects folder; no project is opened.");
+        state.Start_Up_Notes.push_back(
+            "Quildor.xml: the last project \"" + Message_Value(state.Project_Name) +
+            "\" is not a plain name inside the projects folder; no project is opened.");
         state.Project_Name.clear();
     }
     if (!state.Language_Name.empty() && !Is_Plain_Name(state.Language_Name)) {

@@ -51,10 +51,11 @@ std::string Device(const std::string& name = "io-1", const std::string& slots = 
            "<Slots><Slot Module_ID=\"DAP_100\" ModuleIdentNumber=\"65792\" SlotNumber=\"0\"><Subslots>"
            "<Subslot SubslotNumber=\"1\" Submodule_ID=\"DAP_100_VSM\" Submodule_IdentNumber=\"1\" "
            "Submodule_LenIN=\"0\" Submodule_LenOUT=\"0\" API=\"0\"/></Subslots></Slot>" +
-           (slots.empty() ? "<Slot Module_ID=\"MOD_DI8\" ModuleIdentNumber=\"33\" SlotNumber=\"1\"><Subslots>"
-                            "<Subslot SubslotNumber=\"1\" Submodule_ID=\"SM_DI8\" Submodule_IdentNumber=\"289\" "
-                            "Submodule_LenIN=\"1\" Submodule_LenOUT=\"0\" API=\"0\"/></Subslots></Slot>"
-                          : slots) +
+           (slots.empty()
+                ? "<Slot Module_ID=\"MOD_DI8\" ModuleIdentNumber=\"33\" SlotNumber=\"1\"><Subslots>"
+                  "<Subslot SubslotNumber=\"1\" Submodule_ID=\"SM_DI8\" Submodule_IdentNumber=\"289\" "
+                  "Submodule_LenIN=\"1\" Submodule_LenOUT=\"0\" API=\"0\"/></Subslots></Slot>"
+                : slots) +
            "</Slots></Device>";
 }
 
@@ -65,8 +66,10 @@ const std::string Clean_ParGen =
     "<PROFINET_Master_SM3>255</PROFINET_Master_SM3><PROFINET_Master_SM4>0</PROFINET_Master_SM4>"
     "<PROFINET_Master_EN_GAT>0</PROFINET_Master_EN_GAT>"
     "<PROFINET_Master_NAME_STA>plc</PROFINET_Master_NAME_STA>"
-    "<EtherNetIP_IP1>192</EtherNetIP_IP1><EtherNetIP_IP2>168</EtherNetIP_IP2><EtherNetIP_IP3>0</EtherNetIP_IP3>"
-    "<EtherNetIP_IP4>5</EtherNetIP_IP4><EtherNetIP_SM1>255</EtherNetIP_SM1><EtherNetIP_SM2>255</EtherNetIP_SM2>"
+    "<EtherNetIP_IP1>192</EtherNetIP_IP1><EtherNetIP_IP2>168</EtherNetIP_IP2><EtherNetIP_IP3>0</"
+    "EtherNetIP_IP3>"
+    "<EtherNetIP_IP4>5</EtherNetIP_IP4><EtherNetIP_SM1>255</EtherNetIP_SM1><EtherNetIP_SM2>255</"
+    "EtherNetIP_SM2>"
     "<EtherNetIP_SM3>255</EtherNetIP_SM3><EtherNetIP_SM4>0</EtherNetIP_SM4>"
     "<EtherNetIP_EN_GAT>0</EtherNetIP_EN_GAT>"
     "<EtherNetIP_NB_Input>16</EtherNetIP_NB_Input><EtherNetIP_NB_Output>16</EtherNetIP_NB_Output></Par_Gen>";
@@ -91,7 +94,8 @@ public:
     }
     void Network(const std::string& devices)
     {
-        Write_Network("<PROFINET_Master_Network><Network>" + devices + "</Network></PROFINET_Master_Network>");
+        Write_Network("<PROFINET_Master_Network><Network>" + devices +
+                      "</Network></PROFINET_Master_Network>");
     }
     void Write_Network(const std::string& text) { Write_Text(dir / "PROFINET_Master_Network.xml", text); }
     Compile_Result Compile() { return Compile_Bin_Files(Compile_Input::For_Project(dir)); }
@@ -234,7 +238,8 @@ TEST_F(Hostile, SilentWrongImagesAreFindingsThatStrictRefuses)
     const std::string tool = Tool();
     if (tool.empty())
         GTEST_SKIP() << "quildor-compile not built";
-    const std::string err = (dir.parent_path() / ("quildor_hostile_err_" + std::to_string(::getpid()))).string();
+    const std::string err =
+        (dir.parent_path() / ("quildor_hostile_err_" + std::to_string(::getpid()))).string();
     const auto run = [&] {
         return Exit_Status("\"" + tool + "\" --strict \"" + dir.string() + "\" > /dev/null 2> " + err);
     };
@@ -250,7 +255,8 @@ TEST_F(Hostile, SilentWrongImagesAreFindingsThatStrictRefuses)
         std::string parGen;  // empty: the clean one
         std::vector<const char*> words;
     };
-    const std::string root = "<PROFINET_Master_Network><Network>", end = "</Network></PROFINET_Master_Network>";
+    const std::string root = "<PROFINET_Master_Network><Network>",
+                      end = "</Network></PROFINET_Master_Network>";
     const Case cases[] = {
         {"devices in a second Network element",
          root + Device() + "</Network><Network>" + Device("io-2") + Device("io-3") + end,
@@ -268,7 +274,10 @@ TEST_F(Hostile, SilentWrongImagesAreFindingsThatStrictRefuses)
          root + Device("io-1", Di8_Slot(1, Di8_Subslot(1) + Di8_Subslot(1))) + end,
          "",
          {"slot 1 (module \"", "subslot 1 (submodule \"SM_DI8\")", "already has a submodule"}},
-        {"subslot 0", root + Device("io-1", Di8_Slot(1, Di8_Subslot(0))) + end, "", {"subslot 0 is no subslot"}},
+        {"subslot 0",
+         root + Device("io-1", Di8_Slot(1, Di8_Subslot(0))) + end,
+         "",
+         {"subslot 0 is no subslot"}},
         {"a slot the device does not have",
          root + Device("io-1", Di8_Slot(40, Di8_Subslot(1))) + end,
          "",
@@ -291,8 +300,9 @@ TEST_F(Hostile, SilentWrongImagesAreFindingsThatStrictRefuses)
          {"subslot 1", "data lengths 2 in, 0 out", "(1 in, 0 out)"}},
         {"a ParGen.xml key twice",
          "",
-         Replaced(Clean_ParGen, "<PROFINET_Master_IP4>10</PROFINET_Master_IP4>",
-                  "<PROFINET_Master_IP4>10</PROFINET_Master_IP4><PROFINET_Master_IP4>11</PROFINET_Master_IP4>"),
+         Replaced(
+             Clean_ParGen, "<PROFINET_Master_IP4>10</PROFINET_Master_IP4>",
+             "<PROFINET_Master_IP4>10</PROFINET_Master_IP4><PROFINET_Master_IP4>11</PROFINET_Master_IP4>"),
          {"PROFINET_Master_IP4 is given more than once", "first"}},
         {"a second root in ParGen.xml",
          "",
@@ -326,9 +336,12 @@ TEST_F(Hostile, ToolOutputIsSafeForTerminalsAndSpreadsheets)
     const std::string tool = Tool();
     if (tool.empty())
         GTEST_SKIP() << "quildor-compile not built";
-    const std::string out = (dir.parent_path() / ("quildor_hostile_out_" + std::to_string(::getpid()))).string();
+    const std::string out =
+        (dir.parent_path() / ("quildor_hostile_out_" + std::to_string(::getpid()))).string();
     const std::string err = out + ".err";
-    Network(Device("=cmd|' /C calc'!A0") + Replaced(Device("io\x1B]0;owned\x07\xC2\x9B" "2J"), "192.168.0.21", "192.168.0.22"));
+    Network(Device("=cmd|' /C calc'!A0") + Replaced(Device("io\x1B]0;owned\x07\xC2\x9B"
+                                                           "2J"),
+                                                    "192.168.0.21", "192.168.0.22"));
     ASSERT_EQ(Exit_Status("\"" + tool + "\" --map \"" + dir.string() + "\" > " + out + " 2> " + err), 0)
         << Read_File(err).value_or("");
     const std::string csv = Read_File(out).value_or("");

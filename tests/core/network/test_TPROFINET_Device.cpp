@@ -64,7 +64,8 @@ TEST(Device_Build, Update_Time_Lists_Are_Unique_And_Bounded)
     std::string text = *Read_File(Fixture_Dir() / kFixtureName);
     const std::string from = "SendClock=\"8 16 32\" ReductionRatio=\"1 2 4\"";
     ASSERT_NE(text.find(from), std::string::npos);
-    text.replace(text.find(from), from.size(), "SendClock=\"" + clocks + "\" ReductionRatio=\"" + ratios + "\"");
+    text.replace(text.find(from), from.size(),
+                 "SendClock=\"" + clocks + "\" ReductionRatio=\"" + ratios + "\"");
     auto doc = std::make_unique<TGSDML>();
     ASSERT_TRUE(doc->Decode_GSDML_Text(text));
     const auto& ap = *doc->ProfileBody->ApplicationProcess->DeviceAccessPointList->DevAccPointItemList[0];

@@ -22,9 +22,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace quildor;
@@ -111,10 +111,7 @@ TEST_F(Hostile_Files, EveryReaderRefusesWithAReasonOrTakesTheFileAsMissing)
         {"ParGen.xml", project / "ParGen.xml", kMax_ParGen_Bytes,
          [&] { return reason([&] { Read_ParGen_Raw(project / "ParGen.xml"); }); }, true},
         {"network file (compile)", project / "PROFINET_Master_Network.xml", kMax_Network_File_Bytes,
-         [&] {
-             return reason([&] { Compile_Bin_Files(Compile_Input::For_Project(project)); });
-         },
-         true},
+         [&] { return reason([&] { Compile_Bin_Files(Compile_Input::For_Project(project)); }); }, true},
         {"language file", dir / "Deutsch.lng", kMax_Language_File_Bytes,
          [&] {
              TLng_Load_Notes notes;
@@ -249,9 +246,10 @@ TEST_F(Hostile_Files, SettingsNamesMustBePlainNamesInsideTheirFolders)
         {"P\x1B[2J", "Italiano", "", "Italiano", 1},
     };
     for (const auto& c : cases) {
-        Write_File_Atomic(Settings_File(state), std::string("<Conf_Settings><lastproj><projectname>") + c.project +
-                                                    "</projectname></lastproj><lastlang><language>" + c.language +
-                                                    "</language></lastlang></Conf_Settings>");
+        Write_File_Atomic(Settings_File(state), std::string("<Conf_Settings><lastproj><projectname>") +
+                                                    c.project +
+                                                    "</projectname></lastproj><lastlang><language>" +
+                                                    c.language + "</language></lastlang></Conf_Settings>");
         state.Start_Up_Notes.clear();
         Read_Settings(state);
         EXPECT_EQ(state.Project_Name, c.expectProject) << c.project;
@@ -259,7 +257,8 @@ TEST_F(Hostile_Files, SettingsNamesMustBePlainNamesInsideTheirFolders)
         EXPECT_EQ(state.Start_Up_Notes.size(), c.notes) << c.project;
     }
     // A project name of a megabyte is not taken either.
-    Write_File_Atomic(Settings_File(state), "<Conf_Settings><lastproj><projectname>" + std::string(1 << 20, 'p') +
+    Write_File_Atomic(Settings_File(state), "<Conf_Settings><lastproj><projectname>" +
+                                                std::string(1 << 20, 'p') +
                                                 "</projectname></lastproj></Conf_Settings>");
     state.Start_Up_Notes.clear();
     Read_Settings(state);
