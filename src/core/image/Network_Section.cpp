@@ -4,6 +4,7 @@
 #include "image/Network_Build.h"
 #include "image/USaveBincc.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,9 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
     // a caller's cache the copies are kept for this compile only.
     TGSDML_Copy_Cache ownCopies;
     TGSDML_Copy_Cache& copies = cache ? *cache : ownCopies;
+    // Each copy is read (and its bytes checked by the cache) once per
+    // compile, whatever the number of its devices.
+    std::map<std::string, std::shared_ptr<const TGSDML>, std::less<>> thisCompile;
     auto drop = [&](size_t d, const std::string& why) {
         Add_Diagnostic(diagnostics, Kind::Device_Dropped, static_cast<int>(d),
                        Device_Text(devices[d], d) + " is left out of the image: " + why + ".");
@@ -125,7 +129,10 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
             continue;
         }
         // A copy that is not well-formed throws and stops the compile.
-        const std::shared_ptr<const TGSDML> gsdml = copies.Get(folderGsdml, fileName);
+        auto known = thisCompile.find(fileName);
+        if (known == thisCompile.end())
+            known = thisCompile.emplace(std::string(fileName), copies.Get(folderGsdml, fileName)).first;
+        const std::shared_ptr<const TGSDML> gsdml = known->second;
         if (!gsdml) {
             drop(d, "its GSDML copy does not decode as a GSDML file");
             continue;
