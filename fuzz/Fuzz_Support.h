@@ -4,6 +4,7 @@
 // memory when /dev/shm exists) and small file helpers.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,11 @@
 
 namespace fuzz {
 
-// Created on first use, removed when the process ends normally.
+// Created on first use with mkdtemp (a fresh name with random characters,
+// mode 0700, never an existing folder or a planted link), removed when the
+// process ends normally. A name made from the process ID alone could be
+// taken in advance by anyone sharing /dev/shm, and the files written under
+// it would go where their link points.
 inline const std::filesystem::path& Scratch()
 {
     struct Folder {
@@ -21,12 +26,15 @@ inline const std::filesystem::path& Scratch()
         Folder()
         {
             std::error_code ec;
-            std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                             ? std::filesystem::path("/dev/shm")
-                                             : std::filesystem::temp_directory_path();
-            path = base / ("quildor_fuzz_" + std::to_string(getpid()));
-            std::filesystem::remove_all(path, ec);
-            std::filesystem::create_directories(path);
+            const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                                   ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path();
+            std::string name = (base / "quildor_fuzz_XXXXXX").string();
+            if (::mkdtemp(name.data()) == nullptr) {
+                std::perror("fuzz scratch folder: mkdtemp");
+                std::abort();
+            }
+            path = name;
         }
         ~Folder()
         {

@@ -12,6 +12,7 @@
 //
 // Exit status: 0 done, 1 error, 2 usage, 3 --strict found diagnostics.
 
+#include "Tool_Output.h"
 #include "common/Errors.h"
 #include "common/UComon.h"
 #include "image/Process_Image_Map.h"
@@ -46,22 +47,26 @@ int Usage()
     return 2;
 }
 
-// Texts from project files may hold control characters; they are shown
-// escaped so they cannot drive the terminal.
+// Texts from project files may hold control characters (C0, DEL and C1):
+// every one that reaches the terminal is escaped, so a file cannot move the
+// cursor, clear the screen or retitle the window.
 std::string Printable(std::string_view text)
 {
-    std::string out;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", b);
-            out += hex;
-        } else {
-            out += c;
-        }
+    return quildor::tool::Shown(text);
+}
+
+// A multi-line text with each line escaped and the line ends kept.
+void Print_Lines(std::string_view text)
+{
+    while (!text.empty()) {
+        const size_t nl = text.find('\n');
+        const std::string line = Printable(text.substr(0, nl));
+        std::fputs(line.c_str(), stdout);
+        if (nl == std::string_view::npos)
+            break;
+        std::fputc('\n', stdout);
+        text.remove_prefix(nl + 1);
     }
-    return out;
 }
 
 // Why `folder` cannot be compiled, or an empty text when it is a folder.
@@ -107,6 +112,10 @@ int main(int argc, char** argv)
     }
     if (folder.empty() || (list && map))
         return Usage();
+    quildor::Set_Lock_Wait(quildor::Default_Lock_Wait_Limit, [](const std::filesystem::path& where) {
+        std::fprintf(stderr, "quildor-compile: waiting for another program writing in %s\n",
+                     Printable(quildor::Path_Text(where)).c_str());
+    });
     try {
         if (const std::string problem = Folder_Problem(folder); !problem.empty())
             throw quildor::QuildorError("The project folder \"" + folder + "\" " + problem + ".");
@@ -121,9 +130,11 @@ int main(int argc, char** argv)
             return Exit_Strict;
         }
         if (list) {
-            std::fputs(quildor::List_Image(image).c_str(), stdout);
+            Print_Lines(quildor::List_Image(image));
         } else if (map) {
-            std::fputs(quildor::Process_Image_Map_Csv(quildor::Process_Image_Map(image)).c_str(), stdout);
+            // Names escaped field by field, so the CSV keeps its shape.
+            std::fputs(quildor::Process_Image_Map_Csv(quildor::Process_Image_Map(image), &Printable).c_str(),
+                       stdout);
         } else {
             const auto files = quildor::Save_Bin_Files(image, folder);
             std::printf("Wrote %s (%zu bytes)\n", Printable(quildor::Path_Text(files.Bank1)).c_str(),

@@ -29,21 +29,36 @@ QMessageBox::StandardButton Show_Message(QWidget* parent, MsgKind kind, const QS
 {
     if (Message_Hook())
         return Message_Hook()(kind, text);
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QString title = QObject::tr("Error");
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (kind) {
     case MsgKind::Error:
-        return QMessageBox::critical(parent, QObject::tr("Error"), text, QMessageBox::Ok);
+        break;
     case MsgKind::Warning:
-        return QMessageBox::warning(parent, QObject::tr("Warning"), text, QMessageBox::Ok);
+        icon = QMessageBox::Warning;
+        title = QObject::tr("Warning");
+        break;
     case MsgKind::Information:
-        return QMessageBox::information(parent, QObject::tr("Information"), text, QMessageBox::Ok);
+        icon = QMessageBox::Information;
+        title = QObject::tr("Information");
+        break;
     case MsgKind::Error_Question:
-        return QMessageBox::critical(parent, QObject::tr("Error"), text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No);
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
     case MsgKind::Confirmation:
-        return QMessageBox::question(parent, QObject::tr("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No);
+        icon = QMessageBox::Question;
+        title = QObject::tr("Confirm");
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
     }
-    return QMessageBox::Ok;
+    QMessageBox box(icon, title, text, buttons, parent);
+    // Texts carry names and values from files: shown as they are, never as
+    // markup (a link or an image in a name must not become one).
+    box.setTextFormat(Qt::PlainText);
+    if (buttons & QMessageBox::No)
+        box.setDefaultButton(QMessageBox::No);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 void Show_Error_Box(QWidget* parent, const QString& text)

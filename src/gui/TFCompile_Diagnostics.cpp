@@ -107,6 +107,7 @@ void TFCompile_Diagnostics::Set_Lang()
     Btn_Continue->setText(Text(Text_Continue));
     Btn_Back->setText(Text(Text_Back));
     Update_Accessible_Names(this);
+    Keep_Texts_Plain(this);
 }
 
 bool TFCompile_Diagnostics::Ask(TApp_Context& ctx, const quildor::TCompile_Diagnostics& diagnostics,

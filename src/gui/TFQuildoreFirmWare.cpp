@@ -42,6 +42,8 @@ constexpr int First_Check_Ms = 60'000;
 constexpr int Next_Check_Ms = 7'200'000;
 // Step 4's offer of the process-image window once the image is written.
 constexpr int Text_Offer_Process_Image = 40;
+// Heading of what the start-up did not take as it found it.
+constexpr int Text_Start_Up_Notes = 90;
 
 QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, const QFont& font)
 {
@@ -240,6 +242,7 @@ void TFQuildoreFirmWare::Set_Lang()
     Btn_CreateBin->setToolTip(text(26));
     Handover->Set_Lang(); // hand-over row
     Update_Accessible_Names(this);
+    Keep_Texts_Plain(this);
     Write_Status_Line();
 }
 
@@ -434,6 +437,17 @@ void TFQuildoreFirmWare::FormShow()
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     Start_Catalog_Loader();
+    // What the start-up did not take as it found it (settings that would
+    // lead outside their folders, a language file refused or cut), said
+    // once the window is up.
+    if (!ctx.State.Start_Up_Notes.empty()) {
+        QStringList lines{Lang_Text(ctx, Text_Start_Up_Notes), QString()};
+        for (const std::string& note : ctx.State.Start_Up_Notes)
+            lines << QString::fromStdString(note);
+        QTimer::singleShot(0, this, [this, text = lines.join(QLatin1Char('\n'))] {
+            Show_Message(this, MsgKind::Warning, text);
+        });
+    }
 }
 
 // The loader thread shows the indicator, fills the catalog and hides the

@@ -3,7 +3,9 @@
 #include "GuiCommon.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QShowEvent>
+#include <QTextDocument>
 
 void Update_Accessible_Names(QWidget* root)
 {
@@ -22,12 +24,33 @@ void Update_Accessible_Names(QWidget* root)
     }
 }
 
+void Keep_Texts_Plain(QWidget* root)
+{
+    for (QLabel* l : root->findChildren<QLabel*>())
+        if (l->textFormat() == Qt::AutoText)
+            l->setTextFormat(Qt::PlainText);
+    auto plain_hint = [](QWidget* w) {
+        const QString hint = w->toolTip();
+        if (!Qt::mightBeRichText(hint))
+            return;
+        // Already escaped here: "<qt>" + text without any "<" + "</qt>".
+        if (hint.startsWith(QLatin1String("<qt>")) && hint.endsWith(QLatin1String("</qt>")) &&
+            hint.mid(4, hint.size() - 9).indexOf(QLatin1Char('<')) < 0)
+            return;
+        w->setToolTip(QStringLiteral("<qt>") + hint.toHtmlEscaped() + QStringLiteral("</qt>"));
+    };
+    plain_hint(root);
+    for (QWidget* w : root->findChildren<QWidget*>())
+        plain_hint(w);
+}
+
 TWindow_Base::TWindow_Base(TApp_Context& ctx, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), Ctx(ctx)
 {
     connect(Ctx.Events.get(), &TApp_Events::Language_Changed, this, [this] {
         Set_Lang();
         Update_Accessible_Names(this);
+        Keep_Texts_Plain(this);
     });
 }
 
@@ -36,6 +59,7 @@ void TWindow_Base::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         Update_Accessible_Names(this);
+        Keep_Texts_Plain(this);
         FormShow();
     }
 }

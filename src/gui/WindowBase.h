@@ -33,6 +33,14 @@ template <class F> bool Guarded(QWidget* parent, F&& handler)
 // find it. Run after the texts change.
 void Update_Accessible_Names(QWidget* root);
 
+// Makes every text under `root` that comes from a file show as plain text:
+// labels left to guess (Qt's AutoText would render a text that looks like
+// markup, links and images included) are set to plain text, and a hint
+// that looks like markup is shown escaped. Labels a window made rich on
+// purpose (the new-version link) keep their format. Run after the texts
+// change.
+void Keep_Texts_Plain(QWidget* root);
+
 class TWindow_Base : public QDialog {
     Q_OBJECT
 public:

@@ -37,6 +37,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -349,6 +350,50 @@ private slots:
         QCOMPARE(c.Text("L_Name_Conf_L2"), QStringLiteral("Line1"));
         QCOMPARE(c.Ctx.Windows.New_Project->windowTitle(), QStringLiteral("Neue Konfiguration"));
         QCOMPARE(c.Ctx.Windows.OpenConf->findChild<QPushButton*>("Btn_OK")->text(), QStringLiteral("Jawohl"));
+    }
+
+    // A language file with one line of 300 MB stopped the program at start
+    // in the text layout; Quildor.xml could name a project outside the
+    // projects folder. The program now starts, in English, and says what it
+    // did not take.
+    void startsWithAHugeLanguageFileAndSaysWhatItIgnored()
+    {
+        const fs::path dir = Tmp->path().toStdString();
+        fs::create_directories(dir / "LANGUAGE");
+        fs::create_directories(dir / "outside");
+        std::ofstream(dir / "LANGUAGE" / "English.lng", std::ios::binary) << "STR15 = ";
+        fs::resize_file(dir / "LANGUAGE" / "English.lng", std::uintmax_t{300} << 20);
+        Configurator c(Tmp->path(),
+                       "<Conf_Settings><lastproj><projectname>../outside</projectname></lastproj>"
+                       "</Conf_Settings>");
+        QVERIFY(!c.State.Project_Active());
+        QCOMPARE(c.Get<QPushButton>("Btn_New")->text(), QStringLiteral("New Configuration"));
+        c.Main->show();
+        QTRY_COMPARE(Messages.size(), size_t{1});
+        QCOMPARE(Messages[0].kind, MsgKind::Warning);
+        QVERIFY(Messages[0].text.startsWith(c.Lang(90)));
+        QVERIFY2(Messages[0].text.contains(QStringLiteral("too large")), qPrintable(Messages[0].text));
+        QVERIFY2(Messages[0].text.contains(QStringLiteral("\"../outside\" is not a plain name")),
+                 qPrintable(Messages[0].text));
+    }
+
+    // Texts from a language file are shown as plain text: markup in them
+    // (a link, an image) is shown as written, never followed.
+    void languageTextsAreShownAsPlainText()
+    {
+        const fs::path dir = Tmp->path().toStdString();
+        fs::create_directories(dir / "LANGUAGE");
+        const std::string markup = "<a href=\"file:///etc/passwd\">click</a><img src=\"x.png\">";
+        quildor::Write_File_Atomic(dir / "LANGUAGE" / "English.lng",
+                                   "STR9 = " + markup + "\r\nSTR22 = <b>bold</b>\r\n");
+        Configurator c(Tmp->path());
+        c.Main->show();
+        QLabel* label = c.Get<QLabel>("L_Name_Conf");
+        QCOMPARE(label->text(), QString::fromStdString(markup));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        const QString hint = c.Get<QPushButton>("Btn_New")->toolTip();
+        QVERIFY2(hint.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;")), qPrintable(hint));
+        QVERIFY(Messages.empty());
     }
 
     void startProgramWaitsForTheProgram()

@@ -3,6 +3,7 @@
 #include "catalog/CatalogGsdml.h"
 #include "common/Errors.h"
 #include "common/UComon.h"
+#include "gsdml/GSDML_Source.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -101,10 +102,12 @@ TCat_Add_Outcome Add_File_To_Catalog(TPROFINET_Catalog& catalog, const std::file
         return TCat_Add_Outcome::Declined;
     if (Is_Read_Only(target))
         throw QuildorError("Cannot overwrite the read-only file " + Path_Text(target));
-    const auto content = Read_File(source);
-    if (!content)
-        throw QuildorError("Cannot read " + Path_Text(source));
-    Write_File_Atomic(target, *content);
+    // Read again as the decoder read it: a FIFO swapped in since then must
+    // neither block nor be copied.
+    std::string content, why;
+    if (Read_GSDML_Source(source, content, why) != Source_Status::Ok)
+        throw QuildorError("Cannot read " + Path_Text(source) + ": " + why);
+    Write_File_Atomic(target, content);
 
     TCat_Problem problem;
     auto doc = Decode_Catalog_File(folder, name, problem);

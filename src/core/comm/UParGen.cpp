@@ -73,8 +73,14 @@ TParGen_Raw Raw_From_Document(const pugi::xml_document& doc)
     const pugi::xml_node root = doc.first_child();
     if (root.type() != pugi::node_element)
         return raw;
-    for (int i = 0; i < ParGen_Count; ++i)
+    for (int i = 0; i < ParGen_Count; ++i) {
         raw.Values[i] = Key_Text(root, Keys[i].Name);
+        if (const pugi::xml_node first = root.child(Keys[i].Name); first && first.next_sibling(Keys[i].Name))
+            raw.Repeated_Keys.push_back(Keys[i].Name);
+    }
+    for (pugi::xml_node n = root.next_sibling(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element)
+            raw.Extra_Roots.push_back(n.name());
     return raw;
 }
 
@@ -128,7 +134,7 @@ TParGen_Raw ParGen_Raw_From_Xml(std::string_view xml, const std::string& name)
 std::optional<TParGen_Raw> Read_ParGen_Raw(const std::filesystem::path& path)
 {
     pugi::xml_document doc;
-    if (!Load_Xml_File(doc, path, Parse_Options)) {
+    if (!Load_Xml_File(doc, path, Parse_Options, kMax_ParGen_Bytes)) {
         // A file that is there but cannot be read (no permission) is not a
         // missing one: showing the defaults in its place, the next OK would
         // replace the engineer's values without a word.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quildor {
 
@@ -91,6 +92,11 @@ void Set_ParGen_Text(TParGen& p, int index, std::string_view text);
 // compiler) start from this.
 struct TParGen_Raw {
     std::array<std::optional<std::string>, ParGen_Count> Values;
+    // Keys whose element stands more than once under the root (the first is
+    // read), and elements after the root at the top of the document (never
+    // read): a hand-edited file may mean another value than the one taken.
+    std::vector<std::string> Repeated_Keys;
+    std::vector<std::string> Extra_Roots;
     // The value of `key`; std::nullopt also for a name that is not a key.
     const std::optional<std::string>& operator[](std::string_view key) const;
 };

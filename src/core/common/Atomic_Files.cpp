@@ -24,9 +24,12 @@
 
 #include "common/Errors.h"
 #include "common/File_Faults.h"
+#include "common/Outside_File.h"
 #include "common/UComon.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -34,6 +37,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quildor {
@@ -44,6 +48,8 @@ namespace {
 
 std::mutex Hook_Mutex;
 File_Fault_Hook Fault_Hook;
+std::chrono::milliseconds Lock_Wait_Limit{Default_Lock_Wait_Limit};
+Lock_Wait_Notice Wait_Notice;
 
 // Asks the test hook; sets errno and returns false when the step must fail.
 bool Step_Allowed(File_Step step, const fs::path& path)
@@ -65,6 +71,13 @@ bool Step_Allowed(File_Step step, const fs::path& path)
 [[noreturn]] void Fail(const char* what, const fs::path& path, int err)
 {
     throw QuildorError(std::string(what) + " \"" + Path_Text(path) + "\": " + std::strerror(err));
+}
+
+std::string Seconds_Text(std::chrono::milliseconds ms)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(ms.count()) / 1000.0);
+    return buf;
 }
 
 fs::path Folder_Of(const fs::path& path)
@@ -144,7 +157,31 @@ public:
                 Fail("Cannot write into the folder", folder, errno);
             return; // a folder we may write but not read: go on unlocked
         }
-        while (::flock(FFd, LOCK_EX) != 0 && errno == EINTR) {
+        // Another writer holds the folder (a second configurator, a build
+        // server's compile): wait for it, saying so, but not forever.
+        if (::flock(FFd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return; // a file system without locks: go on unlocked, as before
+        std::chrono::milliseconds limit;
+        Lock_Wait_Notice notice;
+        {
+            std::lock_guard<std::mutex> lock(Hook_Mutex);
+            limit = Lock_Wait_Limit;
+            notice = Wait_Notice;
+        }
+        if (notice)
+            notice(folder);
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+            if (std::chrono::steady_clock::now() >= until) {
+                ::close(FFd);
+                FFd = -1;
+                throw QuildorError("Cannot write into the folder \"" + Path_Text(folder) +
+                                   "\": another program has been writing there for " + Seconds_Text(limit) +
+                                   " s; try again when it has finished.");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
     ~Folder_Lock()
@@ -314,9 +351,12 @@ void Recover(const Folder_Lock& lock, const fs::path& folder, const std::vector<
     if (Exists_No_Follow(journalPath)) {
         struct stat st {};
         std::optional<Journal> j;
-        if (::lstat(journalPath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            if (const auto text = Read_File(journalPath))
-                j = Parse_Journal(*text, targets);
+        // A real journal is a few lines; anything bigger (or not a plain
+        // file) is no journal of ours and is not read whole.
+        std::string text, why;
+        if (::lstat(journalPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            Read_Outside_File(journalPath, kMax_Journal_Bytes, text, why) == Source_Status::Ok)
+            j = Parse_Journal(text, targets);
         for (const Member& m : j ? j->Members : std::vector<Member>{}) {
             const fs::path target = folder / m.Target, fresh = folder / m.New, old = folder / m.Old;
             bool ok = true;
@@ -380,6 +420,13 @@ void Set_File_Fault_Hook(File_Fault_Hook hook)
 {
     std::lock_guard<std::mutex> lock(Hook_Mutex);
     Fault_Hook = std::move(hook);
+}
+
+void Set_Lock_Wait(std::chrono::milliseconds limit, Lock_Wait_Notice notice)
+{
+    std::lock_guard<std::mutex> lock(Hook_Mutex);
+    Lock_Wait_Limit = limit;
+    Wait_Notice = std::move(notice);
 }
 
 void Write_File_Atomic(const fs::path& path, std::string_view content)

@@ -1,11 +1,11 @@
 #include "UComon.h"
 
 #include "Errors.h"
+#include "Outside_File.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <sys/stat.h>
 #include <type_traits>
@@ -68,6 +68,31 @@ bool Is_Blank(char c)
 }
 
 } // namespace
+
+bool Is_Integer_Text(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
+        ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    bool hex = false;
+    if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= s.size())
+        return false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (!((c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))))
+            return false;
+    }
+    return true;
+}
 
 std::optional<int32_t> Str_To_Int(std::string_view text)
 {
@@ -154,6 +179,36 @@ bool Same_Text(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string_view Cut_Utf8(std::string_view text, std::size_t max)
+{
+    if (text.size() <= max)
+        return text;
+    size_t cut = max;
+    // Back to the start of a character: never half a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}
+
+std::string Message_Value(std::string_view value, std::size_t max)
+{
+    if (value.size() <= max)
+        return std::string(value);
+    return std::string(Cut_Utf8(value, max)) + "... (" + std::to_string(value.size()) + " bytes)";
+}
+
+bool Is_Plain_Name(std::string_view name)
+{
+    if (name.empty() || name.size() > 255 || name == "." || name == "..")
+        return false;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || b < 0x20 || b == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 bool Is_True_Text(std::string_view text)
 {
     return Same_Text(Trim_View(text), "TRUE");
@@ -214,18 +269,10 @@ IP_Bytes_Result IP_To_Bytes(std::string_view text)
 
 std::optional<std::string> Read_File(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Never blocks: a FIFO or device in the file's place is no file.
+    std::string data, why;
+    if (Read_Outside_File(path, std::numeric_limits<std::uintmax_t>::max(), data, why) != Source_Status::Ok)
         return std::nullopt;
-    std::string data;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size > 0) {
-        data.resize(static_cast<size_t>(size));
-        in.seekg(0, std::ios::beg);
-        in.read(data.data(), size);
-        data.resize(static_cast<size_t>(in.gcount()));
-    }
     return data;
 }
 

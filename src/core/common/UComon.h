@@ -5,8 +5,10 @@
 // and wildcard listing of a folder.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,12 @@ namespace quildor {
 std::optional<int32_t> Str_To_Int(std::string_view text);
 int32_t StrToIntDef(std::string_view text, int32_t def);
 
+// True when the text has the form of an integer by these rules, whatever
+// its number of digits: a reader told "no value" by the functions above
+// uses it to refuse a number too wide for it as it refuses one outside its
+// field, instead of taking its default.
+bool Is_Integer_Text(std::string_view text);
+
 // The same rules with 64 bits, for parameter values.
 std::optional<int64_t> Str_To_Int64(std::string_view text);
 int64_t StrToInt64Def(std::string_view text, int64_t def);
@@ -38,6 +46,23 @@ std::string Trim_Right(std::string_view s);
 std::string Upper_Ascii(std::string_view s);
 std::string Lower_Ascii(std::string_view s);
 bool Same_Text(std::string_view a, std::string_view b); // ASCII letters without case
+
+// A value taken from a file, as a message repeats it: at most `max` bytes
+// (cut at a character boundary), followed by
+// "... (N bytes)" when it was cut, so a 50 MB attribute never makes a 50 MB
+// line of an error or a warning.
+inline constexpr std::size_t Max_Message_Value = 200;
+std::string Message_Value(std::string_view value, std::size_t max = Max_Message_Value);
+
+// A name that stays inside the folder it is joined to: not empty, at most
+// 255 bytes (a file name's limit), not "." or "..", without "/", "\\" and
+// control characters. Names read from files (the last project and language
+// in Quildor.xml) must be such names before they are joined to a folder.
+bool Is_Plain_Name(std::string_view name);
+
+// `text` cut to at most `max` bytes at a character boundary (no "..."
+// added); whole when it fits.
+std::string_view Cut_Utf8(std::string_view text, std::size_t max);
 
 // Trimmed text equals "TRUE" in any letter case.
 bool Is_True_Text(std::string_view text);
@@ -69,6 +94,15 @@ IP_Bytes_Result IP_To_Bytes(std::string_view text);
 // are removed first. Throws QuildorError naming the file when anything fails.
 void Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
 
+// Writers of one folder take turns (an advisory lock on the folder). One
+// that finds the folder taken by another program waits at most `limit`
+// (Default_Lock_Wait_Limit unless set) and then fails with an error naming
+// the folder, instead of hanging without a word; `notice`, when set, is
+// called once as the wait begins (the command-line tool says it waits).
+using Lock_Wait_Notice = std::function<void(const std::filesystem::path& folder)>;
+inline constexpr std::chrono::milliseconds Default_Lock_Wait_Limit{30000};
+void Set_Lock_Wait(std::chrono::milliseconds limit, Lock_Wait_Notice notice = {});
+
 // Several files of one folder that belong together (the two image files):
 // replaced all or none. After any failure the old files are all there and
 // the call throws; a process killed at any point leaves a journal that the
@@ -79,7 +113,9 @@ void Write_Files_Atomic(const std::vector<std::pair<std::filesystem::path, std::
 // removes its temporaries. Throws QuildorError when that fails.
 void Recover_Files(const std::vector<std::filesystem::path>& files);
 
-// Reads a whole file; std::nullopt when it cannot be opened.
+// Reads a whole file our own program wrote or a test made; std::nullopt when
+// it cannot be opened or is no regular file. Files from outside are read
+// with Read_Outside_File and the limit of their kind.
 std::optional<std::string> Read_File(const std::filesystem::path& path);
 
 // On POSIX a file counts as read-only when its owner-write bit is clear.

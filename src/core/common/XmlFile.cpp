@@ -7,19 +7,29 @@
 
 namespace quildor {
 
-bool Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path, unsigned options)
+bool Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path, unsigned options,
+                   std::uintmax_t limit)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    std::string data, why;
+    switch (Read_Outside_File(path, limit, data, why)) {
+    case Source_Status::Ok:
+        break;
+    case Source_Status::Missing:
         return false;
-    auto data = Read_File(path);
-    if (!data) {
+    case Source_Status::Not_A_File: {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec))
+            return false;
+        [[fallthrough]];
+    }
+    default:
         // A file that is there but cannot be read is not a missing one:
         // taking defaults in its place would let the next save replace the
-        // engineer's file without a word.
-        throw QuildorError("Cannot read file \"" + Path_Text(path) + "\"");
+        // engineer's file, or a compile send an empty network, without a
+        // word.
+        throw QuildorError("Cannot read file \"" + Path_Text(path) + "\": " + why);
     }
-    Load_Xml_Buffer(doc, *data, Path_Text(path), options);
+    Load_Xml_Buffer(doc, data, Path_Text(path), options);
     return true;
 }
 

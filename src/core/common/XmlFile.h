@@ -2,6 +2,9 @@
 
 // Loading and saving the XML files of the configurator through pugixml.
 
+#include "common/Outside_File.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
@@ -9,11 +12,14 @@
 
 namespace quildor {
 
-// Loads a file into `doc`. Returns false when there is no such file (a
-// folder in its place counts as none); throws QuildorError when it exists but
-// cannot be read and XmlParseError when it is not well-formed.
+// Loads a file into `doc`, read as Read_Outside_File reads (never blocking,
+// at most `limit` bytes). Returns false when there is no such file (a
+// folder in its place counts as none); throws QuildorError naming the file
+// and the reason when it exists but cannot be read (a FIFO, socket or
+// device in its place, too large, no permission) and XmlParseError when it
+// is not well-formed.
 bool Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path,
-                   unsigned options = pugi::parse_default);
+                   unsigned options = pugi::parse_default, std::uintmax_t limit = kMax_Network_File_Bytes);
 
 // Parses a buffer; throws XmlParseError (naming `name`) when it is not
 // well-formed.

@@ -269,6 +269,17 @@ uint32_t TSubmoduleListEntry::SubmoduleIdentNumber() const
     return PortSubmoduleItem ? PortSubmoduleItem->FSubmoduleIdentNumber : 0;
 }
 
+namespace {
+std::string_view Entry_ID(const TSubmoduleListEntry& e)
+{
+    return e.ID();
+}
+std::string_view Module_ID_Of(const TModuleItem& m)
+{
+    return m.FID;
+}
+} // namespace
+
 bool TSubmoduleList::Read_SubmoduleList(pugi::xml_node node, ReadContext& ctx)
 {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
@@ -282,19 +293,19 @@ bool TSubmoduleList::Read_SubmoduleList(pugi::xml_node node, ReadContext& ctx)
             ok = Read_Child<&TPortSubmoduleItem::Read_PortSubmoduleItem>(entry->PortSubmoduleItem, c, ctx);
         else
             continue;
-        if (!ok)
+        if (!ok) {
+            FIndex.Build(SubmoduleList, Entry_ID);
             return false;
+        }
         SubmoduleList.Add(std::move(entry));
     }
+    FIndex.Build(SubmoduleList, Entry_ID);
     return true;
 }
 
 const TSubmoduleListEntry* TSubmoduleList::Get_SubmoduleItem(std::string_view Submodule_ID) const
 {
-    for (const auto& e : SubmoduleList)
-        if (e->ID() == Submodule_ID)
-            return e.get();
-    return nullptr;
+    return FIndex.Find(SubmoduleList, Submodule_ID, Entry_ID);
 }
 
 // ---- modules -----------------------------------------------------------------
@@ -329,15 +340,14 @@ bool TModuleItem::Read_ModuleItem(pugi::xml_node node, ReadContext& ctx)
 
 bool TModuleList::Read_ModuleList(pugi::xml_node node, ReadContext& ctx)
 {
-    return Read_List<&TModuleItem::Read_ModuleItem>(ModuleItemList, node, "ModuleItem", ctx);
+    const bool whole = Read_List<&TModuleItem::Read_ModuleItem>(ModuleItemList, node, "ModuleItem", ctx);
+    FIndex.Build(ModuleItemList, Module_ID_Of);
+    return whole;
 }
 
 const TModuleItem* TModuleList::Get_ModuleItem(std::string_view Module_ID) const
 {
-    for (const auto& m : ModuleItemList)
-        if (m->FID == Module_ID)
-            return m.get();
-    return nullptr;
+    return FIndex.Find(ModuleItemList, Module_ID, Module_ID_Of);
 }
 
 // ---- device access points ----------------------------------------------------

@@ -7,10 +7,13 @@
 #include "gsdml/GSDML_Diagnosis.h"
 #include "gsdml/GSDML_IOData.h"
 #include "gsdml/GSDML_Interface.h"
+#include "gsdml/Keyed_Hash.h"
 #include "gsdml/OwningList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 namespace quildor {
 
@@ -196,6 +199,39 @@ public:
     bool Read_SystemRedundancy(pugi::xml_node node, ReadContext& ctx);
 };
 
+// ---- ID indexes ------------------------------------------------------------
+
+// The first item of a list for each ID, keyed by the per-process keyed hash
+// (names come from the file). Made once the list is read; a list changed
+// after that (tests build lists by hand) is searched item by item instead.
+template <class T> class TID_Index {
+public:
+    template <class Id_Of> void Build(const TOwningList<T>& list, Id_Of id)
+    {
+        FMap.clear();
+        FMap.reserve(list.Count());
+        for (const auto& item : list)
+            FMap.emplace(id(*item), item.get());
+        FCount = list.Count();
+    }
+    // The first item of `list` with ID `key`, or null.
+    template <class Id_Of> const T* Find(const TOwningList<T>& list, std::string_view key, Id_Of id) const
+    {
+        if (FCount == list.Count() && FCount > 0) {
+            const auto it = FMap.find(key);
+            return it == FMap.end() ? nullptr : it->second;
+        }
+        for (const auto& item : list)
+            if (id(*item) == key)
+                return item.get();
+        return nullptr;
+    }
+
+private:
+    std::unordered_map<std::string_view, const T*, Keyed_Hasher> FMap;
+    std::size_t FCount = 0;
+};
+
 // ---- submodules --------------------------------------------------------------
 
 class TSubmoduleItemBase {
@@ -258,7 +294,12 @@ public:
     TOwningList<TSubmoduleListEntry> SubmoduleList; // both kinds, document order
     bool Read_SubmoduleList(pugi::xml_node node, ReadContext& ctx);
     // First entry of either kind whose FID equals Submodule_ID, or null.
+    // Looked up in an index made when the list is read (a file may list tens
+    // of thousands, and every subslot of a network asks).
     const TSubmoduleListEntry* Get_SubmoduleItem(std::string_view Submodule_ID) const;
+
+private:
+    TID_Index<TSubmoduleListEntry> FIndex;
 };
 
 // ---- modules -----------------------------------------------------------------
@@ -286,8 +327,12 @@ class TModuleList {
 public:
     TOwningList<TModuleItem> ModuleItemList;
     bool Read_ModuleList(pugi::xml_node node, ReadContext& ctx);
-    // First module whose FID equals Module_ID, or null.
+    // First module whose FID equals Module_ID, or null; by an index made
+    // when the list is read.
     const TModuleItem* Get_ModuleItem(std::string_view Module_ID) const;
+
+private:
+    TID_Index<TModuleItem> FIndex;
 };
 
 // ---- device access points ----------------------------------------------------

@@ -3,6 +3,8 @@
 // Getting a GSDML file's bytes into memory, and mapping a parser position
 // back to those bytes (decoder internals, also used by the tools).
 
+#include "common/Outside_File.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,21 +14,12 @@
 
 namespace quildor {
 
-// The largest GSDML file the decoder takes. Real files stay below a few
-// megabytes; the decoded model and the parser's tree need several times the
-// file's size, so a bigger file is refused before anything is allocated.
-inline constexpr std::uintmax_t kMax_GSDML_Bytes = std::uintmax_t{256} << 20;
+// A GSDML file above kMax_GSDML_Bytes (common/Outside_File.h) is refused:
+// the decoded model and the parser's tree need several times the file's
+// size, so a bigger file is refused before anything is allocated.
 
 // "the file is too large (N bytes; at most 268435456 bytes are read)"
 std::string Too_Large_Text(std::uintmax_t size);
-
-enum class Source_Status {
-    Ok,
-    Missing,      // nothing under that name
-    Not_A_File,   // a directory, FIFO, socket or device
-    Too_Large,    // above kMax_GSDML_Bytes
-    Not_Readable, // exists but cannot be opened or read
-};
 
 // Reads the whole file into `data`; otherwise `why` says why in a few words
 // ("is a directory", "cannot be read: Permission denied", ...). Never opens

@@ -75,4 +75,12 @@ inline uint64_t Keyed_Hash(std::string_view s)
     return Keyed_Hash(s, Process_Hash_Key());
 }
 
+// For the standard unordered containers keyed by names from a file.
+struct Keyed_Hasher {
+    std::size_t operator()(std::string_view s) const noexcept
+    {
+        return static_cast<std::size_t>(Keyed_Hash(s));
+    }
+};
+
 } // namespace quildor

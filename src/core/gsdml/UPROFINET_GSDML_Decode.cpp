@@ -325,6 +325,18 @@ bool TGSDML::Decode_GSDML(const std::string& GSDML_Path, const std::string& GSDM
     return Decode_Buffer(data, &data, Path_Text(full));
 }
 
+bool TGSDML::Decode_GSDML_Data(std::string& Data, const std::string& GSDML_Path,
+                               const std::string& GSDML_FileName)
+{
+    if (Data.size() > kMax_GSDML_Bytes) {
+        FLastError = Too_Large_Text(Data.size());
+        return false;
+    }
+    FGSDML_FileName = GSDML_FileName;
+    FGSDML_Path = GSDML_Path;
+    return Decode_Buffer(Data, &Data, Path_Text(std::filesystem::path(GSDML_Path + GSDML_FileName)));
+}
+
 bool TGSDML::Decode_GSDML_Text(std::string_view Xml_Text, const std::string& Name)
 {
     if (Xml_Text.size() > kMax_GSDML_Bytes) {

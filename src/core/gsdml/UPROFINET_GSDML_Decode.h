@@ -166,6 +166,12 @@ public:
     // Text above kMax_GSDML_Bytes is refused (false) before it is parsed.
     bool Decode_GSDML_Text(std::string_view Xml_Text, const std::string& Name = "GSDML");
 
+    // The same on the bytes of the file GSDML_Path + GSDML_FileName that the
+    // caller has read already (parsed in place, so `Data` is consumed), for
+    // a caller that must know which bytes were decoded.
+    bool Decode_GSDML_Data(std::string& Data, const std::string& GSDML_Path,
+                           const std::string& GSDML_FileName);
+
     // Display text of a text ID in the primary language: the first match,
     // or Str itself when no text has that ID (the result then views the
     // caller's text, so keep that alive while using it).

@@ -25,7 +25,7 @@ std::string Device_Text(const TConsistency_Device& d, bool capital = true)
 {
     std::string t = (capital ? "Device " : "device ") + std::to_string(d.Device);
     if (!d.Name_Of_Station.empty())
-        t += " (\"" + d.Name_Of_Station + "\")";
+        t += " (\"" + Message_Value(d.Name_Of_Station) + "\")";
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "common/Errors.h"
+#include "common/UComon.h"
 #include "image/Network_Build.h"
 
 namespace quildor {
@@ -91,7 +92,7 @@ void Build_Expected_Submodules(TDevice_ESMB& esmb, const TDevice_View& dev, cons
                                               std::string(dev.Device_Name_ID.empty() ? dev.Device_Name
                                                                                      : dev.Device_Name_ID) +
                                               "\"; the slot gets no expected-submodule description."
-                                        : "the GSDML copy has no module \"" + std::string(slot.Module_ID) +
+                                        : "the GSDML copy has no module \"" + Message_Value(slot.Module_ID) +
                                               "\"; the slot gets no expected-submodule description.");
             continue;
         }

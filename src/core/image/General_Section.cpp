@@ -3,6 +3,7 @@
 #include "comm/UParGen.h"
 #include "common/Errors.h"
 #include "common/UComon.h"
+#include "image/Consistency_Check.h"
 #include "image/Image_Util.h"
 
 #include <algorithm>
@@ -45,20 +46,31 @@ using Kind = TCompile_Diagnostic::Kind;
 
 // The integer of a key, or its default when the key is missing or not a
 // number; the keys that took their default are collected for one line.
-int32_t Key_Int(const TParGen_Raw& raw, const std::string& key, int32_t def,
-                std::vector<std::string>& defaulted)
+[[noreturn]] void Throw_Key_Range(const std::string& key, std::string_view v, const char* range)
 {
-    const auto& v = raw[key];
-    const auto n = v ? Str_To_Int(*v) : std::nullopt;
-    if (!n)
-        defaulted.push_back(key);
-    return n.value_or(def);
+    throw QuildorError("Cannot compile the configuration image: in ParGen.xml, " + key + " is " +
+                       Message_Value(v) + ", which the image cannot hold (it takes " + range + ").");
 }
 
 [[noreturn]] void Throw_Key_Range(const std::string& key, int32_t v, const char* range)
 {
-    throw QuildorError("Cannot compile the configuration image: in ParGen.xml, " + key + " is " +
-                       std::to_string(v) + ", which the image cannot hold (it takes " + range + ").");
+    Throw_Key_Range(key, std::to_string(v), range);
+}
+
+// The integer of a key, or its default when the key is missing or not a
+// number; the keys that took their default are collected for one line. A
+// number too wide for 32 bits is refused as one outside its field is
+// (`range`), not taken for "no number": its default would go out unseen.
+int32_t Key_Int(const TParGen_Raw& raw, const std::string& key, int32_t def,
+                std::vector<std::string>& defaulted, const char* range)
+{
+    const auto& v = raw[key];
+    const auto n = v ? Str_To_Int(*v) : std::nullopt;
+    if (!n && v && range && Is_Integer_Text(*v))
+        Throw_Key_Range(key, Trim_View(*v), range);
+    if (!n)
+        defaulted.push_back(key);
+    return n.value_or(def);
 }
 
 // Each part goes to one byte: a part outside 0 to 255 would be wrapped into
@@ -70,7 +82,8 @@ void Read_Address(TGeneral_Section& g, const TParGen_Raw& raw, const Address_Key
     std::vector<std::string> unused;
     for (int i = 0; i < 4; ++i) {
         const std::string key = k.Prefix + std::to_string(i + 1);
-        const int32_t v = Key_Int(raw, key, k.Default[i], used ? defaulted : unused);
+        const int32_t v =
+            Key_Int(raw, key, k.Default[i], used ? defaulted : unused, used ? "0 to 255" : nullptr);
         if (used && (v < 0 || v > 255))
             Throw_Key_Range(key, v, "0 to 255");
         g.Bytes[k.Offset + static_cast<size_t>(i)] = static_cast<uint8_t>(v);
@@ -93,9 +106,9 @@ void Apply_Gateway_Rule(TGeneral_Section& g, const TParGen_Raw& raw, const char*
 
 uint32_t Byte_Count(const TParGen_Raw& raw, const char* key, std::vector<std::string>& defaulted)
 {
-    const int32_t v = Key_Int(raw, key, 496, defaulted);
+    const int32_t v = Key_Int(raw, key, 496, defaulted, "0 to 2147483647");
     if (v < 0)
-        Throw_Key_Range(key, v, "0 or more");
+        Throw_Key_Range(key, v, "0 to 2147483647");
     return static_cast<uint32_t>(v);
 }
 
@@ -108,6 +121,28 @@ void Check_Communication_Rules(const TParGen_Raw& raw, TCompile_Diagnostics* dia
     place.What = TFinding_Place::Field::Communication;
     for (const TParGen_Finding& f : ParGen_Rules(ParGen_From_Raw(raw)))
         Add_Rule_Finding(diagnostics, f.Finding, place);
+}
+
+// What ParGen.xml holds besides the values read, and a name of station
+// the devices could not find the converter by: the image is as the file
+// asks, but not as the engineer may believe.
+void Note_ParGen_Problems(const TParGen_Raw& raw, TCompile_Diagnostics* diagnostics)
+{
+    for (const std::string& key : raw.Repeated_Keys)
+        Add_Diagnostic(diagnostics, Kind::Value_Changed, -1,
+                       "In ParGen.xml, " + key + " is given more than once; only the first is used.");
+    for (const std::string& root : raw.Extra_Roots)
+        Add_Diagnostic(diagnostics, Kind::Value_Changed, -1,
+                       "ParGen.xml holds a second top-level element \"" + Message_Value(root) +
+                           "\" after its root; nothing in it is used.");
+    const auto& name = raw["PROFINET_Master_NAME_STA"];
+    if (!name)
+        return; // the default name keeps the rules
+    const std::string problem = name->empty() ? std::string("is empty") : Naming_Rule_Problem(*name);
+    if (!problem.empty())
+        Add_Error(diagnostics, Kind::Consistency, -1,
+                       "In ParGen.xml, the converter's name of station \"" + Message_Value(*name) + "\" " +
+                           problem + "; the devices cannot find the converter by it.");
 }
 
 } // namespace
@@ -167,6 +202,7 @@ void Apply_General_Parameters(TGeneral_Section& g, const TParGen_Raw& raw, TComp
             diagnostics, Kind::Default_Used, -1,
             "In ParGen.xml, these keys are missing or not numbers and take their defaults: " + keys + ".");
     }
+    Note_ParGen_Problems(raw, diagnostics);
 }
 
 void Read_General_Parameters(TGeneral_Section& g, const std::filesystem::path& fileParGen,

@@ -1,5 +1,9 @@
 #include "image/Gsdml_Copy_Cache.h"
 
+#include "common/UComon.h"
+#include "gsdml/GSDML_Source.h"
+#include "gsdml/Keyed_Hash.h"
+#include "gsdml/TGSDML.h"
 #include "image/Network_Build.h"
 
 namespace quildor {
@@ -8,22 +12,27 @@ std::shared_ptr<const TGSDML> TGSDML_Copy_Cache::Get(const std::filesystem::path
                                                      std::string_view fileName)
 {
     const std::filesystem::path copy = folderGsdml / fileName;
-    std::error_code sizeError, timeError;
-    const std::uintmax_t size = std::filesystem::file_size(copy, sizeError);
-    const auto written = std::filesystem::last_write_time(copy, timeError);
     const std::string key = copy.string();
-    // A copy whose size or time cannot be read is decoded every time:
-    // nothing says it is still the file that was decoded.
-    if (sizeError || timeError) {
+    std::string data, why;
+    // A copy that cannot be read is not kept: the uncached path says why
+    // (or drops the device) exactly as a compile without the cache would.
+    if (Read_GSDML_Source(copy, data, why) != Source_Status::Ok) {
         entries_.erase(key);
         return Decode_Gsdml_Copy(folderGsdml, fileName);
     }
+    // The bytes hashed are the bytes decoded below, so a file replaced
+    // between the two cannot slip in.
+    const uint64_t hash = Keyed_Hash(data);
     if (auto known = entries_.find(key);
-        known != entries_.end() && known->second.Size == size && known->second.Written == written)
+        known != entries_.end() && known->second.Size == data.size() && known->second.Hash == hash)
         return known->second.Document;
     entries_.erase(key);
-    std::shared_ptr<const TGSDML> document = Decode_Gsdml_Copy(folderGsdml, fileName);
-    entries_[key] = Entry{size, written, document};
+    const std::uintmax_t size = data.size();
+    auto doc = std::make_shared<TGSDML>();
+    std::shared_ptr<const TGSDML> document;
+    if (doc->Decode_GSDML_Data(data, Path_Text(folderGsdml) + "/", std::string(fileName)))
+        document = std::move(doc);
+    entries_[key] = Entry{size, hash, document};
     return document;
 }
 

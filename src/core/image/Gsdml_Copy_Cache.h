@@ -2,9 +2,16 @@
 
 // Decoded GSDML copies kept from one compile to the next. Whoever compiles
 // the same project again and again (the process-image map of unsaved edits,
-// a fuzzer) decodes each copy once instead of once per compile. A copy is
-// decoded again when its size or modification time changed, so an edited or
-// replaced file is never compiled from its old contents.
+// a fuzzer) decodes each copy once instead of once per compile.
+//
+// A copy is reused only while its bytes are the ones decoded: every Get
+// reads the file and compares a keyed hash of its content (and its size)
+// with those of the decoded bytes. Size and modification time alone would
+// not do: a file copied in with its time kept (cp -p, rsync -t, unzip), a
+// time set back with touch, or an edit within one tick of a coarse clock
+// keeps both, and the compile would send the converter the old contents.
+// Reading and hashing costs a small part of decoding (see the compile
+// benchmarks).
 
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +34,7 @@ public:
 private:
     struct Entry {
         std::uintmax_t Size = 0;
-        std::filesystem::file_time_type Written;
+        uint64_t Hash = 0; // Keyed_Hash of the bytes decoded
         std::shared_ptr<const TGSDML> Document;
     };
     std::map<std::string, Entry, std::less<>> entries_;

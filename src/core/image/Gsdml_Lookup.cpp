@@ -8,8 +8,12 @@
 #include "image/Network_Build.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
+#include <fcntl.h>
 #include <set>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quildor {
 
@@ -184,9 +188,14 @@ std::shared_ptr<const TGSDML> Decode_Gsdml_Copy(const std::filesystem::path& fol
     if (!doc->Decode_GSDML(Path_Text(folderGsdml) + "/", std::string(fileName))) {
         // A copy that is there but cannot be opened did not fail to decode;
         // skipping it would drop its device from the image without a word.
+        // Opened without waiting: a FIFO swapped in for the copy must not
+        // block the compile here either.
         const std::filesystem::path copy = folderGsdml / fileName;
-        if (!std::ifstream(copy, std::ios::binary).is_open())
+        const int fd = ::open(copy.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             Throw_If_Present(copy);
+        else
+            ::close(fd);
         return nullptr;
     }
     return doc;
@@ -236,6 +245,181 @@ std::optional<std::vector<uint32_t>> Module_API_List(const TGSDML& gsdml, const 
     if (apis.Empty())
         apis.Add(0);
     return apis.Take();
+}
+
+namespace {
+
+// "device 2 ("io-3")": the device as the engineer names it on the network.
+std::string Station_Text(const TDevice_View& dev)
+{
+    std::string t = "device " + std::to_string(dev.Number);
+    const std::string_view name = Trim_View(dev.Node.attribute("NameOfStation").value());
+    if (!name.empty())
+        t += " (\"" + Message_Value(name) + "\")";
+    return t;
+}
+
+std::string Hex32(uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", v);
+    return buf;
+}
+
+// Whether `n` is among a GSDML list of numbers ("0..6 9"), read without
+// expanding its ranges.
+bool In_Number_List(std::string_view list, int64_t n)
+{
+    std::string_view rest = Trim_View(list);
+    while (!rest.empty()) {
+        const size_t blank = rest.find(' ');
+        const std::string_view item = Trim_View(rest.substr(0, blank));
+        rest = blank == std::string_view::npos ? std::string_view{} : Trim_View(rest.substr(blank + 1));
+        const size_t dots = item.find("..");
+        const auto lo = Str_To_Int64(Trim_View(item.substr(0, dots)));
+        const auto hi = dots == std::string_view::npos ? lo : Str_To_Int64(Trim_View(item.substr(dots + 2)));
+        if (lo && hi && *lo <= n && n <= *hi)
+            return true;
+    }
+    return false;
+}
+
+// What the GSDML copy says of one submodule: ident number and data lengths.
+struct TGsdml_Submodule {
+    uint32_t Ident = 0;
+    int32_t In = 0;
+    int32_t Out = 0;
+};
+
+template <class Item> TGsdml_Submodule With_Data(const Item& item)
+{
+    TGsdml_Submodule s;
+    s.Ident = item.FSubmoduleIdentNumber;
+    if (item.IOData) {
+        s.In = item.IOData->Get_Input();
+        s.Out = item.IOData->Get_Output();
+    }
+    return s;
+}
+
+// The submodule `id` of a slot: among its module's own submodules, then the
+// document's submodule list. Interface and port submodules carry no data.
+std::optional<TGsdml_Submodule> Find_Submodule(const TGSDML& gsdml, std::string_view id,
+                                               const TVirtualSubmoduleList* virtuals,
+                                               const TSystemDefinedSubmoduleList* system)
+{
+    if (virtuals)
+        for (const auto& v : virtuals->VirtualSubmoduleItelList)
+            if (v->FID == id)
+                return With_Data(*v);
+    if (system) {
+        if (system->InterfaceSubmoduleItem && system->InterfaceSubmoduleItem->FID == id)
+            return TGsdml_Submodule{system->InterfaceSubmoduleItem->FSubmoduleIdentNumber, 0, 0};
+        for (const auto& port : system->PortSubmoduleItemList)
+            if (port->FID == id)
+                return TGsdml_Submodule{port->FSubmoduleIdentNumber, 0, 0};
+    }
+    const auto& ap = *gsdml.ProfileBody->ApplicationProcess;
+    if (const auto* entry = ap.SubmoduleList ? ap.SubmoduleList->Get_SubmoduleItem(id) : nullptr)
+        return entry->Is_Port() ? TGsdml_Submodule{entry->SubmoduleIdentNumber(), 0, 0}
+                                : With_Data(*entry->SubmoduleItem);
+    return std::nullopt;
+}
+
+// An identification number the network file states as a number (a missing
+// one is reported where it is read).
+std::optional<uint32_t> Stated_Ident(pugi::xml_node element, const char* attribute)
+{
+    const auto v = Str_To_Int64(Trim_View(element.attribute(attribute).value()));
+    if (!v || *v < 0 || *v > 0xFFFFFFFFLL)
+        return std::nullopt;
+    return static_cast<uint32_t>(*v);
+}
+
+} // namespace
+
+void Check_Device_Against_Gsdml(const TGSDML& gsdml, const TDevice_View& dev,
+                                TCompile_Diagnostics* diagnostics)
+{
+    if (!diagnostics)
+        return;
+    const auto add = [&](const std::string& text) {
+        Add_Error(diagnostics, TCompile_Diagnostic::Kind::Consistency, dev.Number, text);
+    };
+    const TDeviceAccessPointItem* dap = Find_Access_Point(gsdml, dev);
+    const auto& ap = *gsdml.ProfileBody->ApplicationProcess;
+    const std::string who = Station_Text(dev);
+    // Used slots by number, looked up once each.
+    std::unordered_map<uint16_t, std::string> moduleInSlot;
+    for (const TSlot_View& slot : dev.Slots) {
+        if (!slot.Used)
+            continue;
+        const TModuleItem* module =
+            slot.Position == 0 || !ap.ModuleList ? nullptr : ap.ModuleList->Get_ModuleItem(slot.Module_ID);
+        const TModuleInfo* info = slot.Position == 0 ? (dap ? dap->ModuleInfo.get() : nullptr)
+                                                     : (module ? module->ModuleInfo.get() : nullptr);
+        const std::string_view named =
+            info ? gsdml.GetString_ExternalTextList(info->FName) : std::string_view{};
+        const std::string moduleName = Message_Value(Trim_View(named).empty() ? slot.Module_ID : named);
+        const std::string where =
+            who + ", slot " + std::to_string(slot.Slot_Number) + " (module \"" + moduleName + "\")";
+
+        if (const auto [it, fresh] = moduleInSlot.emplace(slot.Slot_Number, moduleName); !fresh)
+            add(where + ": the slot already holds the module \"" + it->second +
+                "\"; a slot takes one module, so the device cannot run both.");
+        if (dap && !Trim_View(dap->FPhysicalSlots).empty() &&
+            !In_Number_List(dap->FPhysicalSlots, slot.Slot_Number))
+            add(where + ": the device has no slot " + std::to_string(slot.Slot_Number) +
+                " (its GSDML copy gives the slots \"" + Message_Value(Trim_View(dap->FPhysicalSlots)) +
+                "\").");
+        // The access point's ident number is taken from the copy whatever
+        // the file says (the network window writes 0 there); a module's is
+        // taken from the file.
+        const auto stated = Stated_Ident(slot.Node, "ModuleIdentNumber");
+        const std::optional<uint32_t> expected =
+            module ? std::optional<uint32_t>(module->FModuleIdentNumber) : std::nullopt;
+        if (expected && stated && *stated != *expected)
+            add(where + ": the module ident number " + Hex32(*stated) + " contradicts the GSDML copy (" +
+                Hex32(*expected) + "); the device would refuse the module.");
+
+        const TVirtualSubmoduleList* virtuals = slot.Position == 0
+                                                    ? (dap ? dap->VirtualSubmoduleList.get() : nullptr)
+                                                    : (module ? module->VirtualSubmoduleList.get() : nullptr);
+        const TSystemDefinedSubmoduleList* system =
+            slot.Position == 0 ? (dap ? dap->SystemDefinedSubmoduleList.get() : nullptr)
+                               : (module ? module->SystemDefinedSubmoduleList.get() : nullptr);
+        std::unordered_set<uint16_t> subslots;
+        for (const TSubslot_View& sub : slot.Subslots) {
+            if (!sub.Used)
+                continue;
+            const std::string_view id = Trim_View(sub.Node.attribute("Submodule_ID").value());
+            const std::string at = where + ", subslot " + std::to_string(sub.Subslot_Number) +
+                                   " (submodule \"" + Message_Value(id) + "\")";
+            if (sub.Subslot_Number == 0)
+                add(at + ": subslot 0 is no subslot (they are numbered from 1); the device cannot run it.");
+            else if (!subslots.insert(sub.Subslot_Number).second)
+                add(at + ": the slot already has a submodule in this subslot; a subslot takes one, so the "
+                         "device cannot run both.");
+            const auto known = Find_Submodule(gsdml, id, virtuals, system);
+            if (!known) {
+                // Only where the slot's own module is known: a missing
+                // module is reported where its description is built.
+                if (slot.Position == 0 ? dap != nullptr : module != nullptr)
+                    add(at + ": the GSDML copy has no submodule \"" + Message_Value(id) +
+                        "\"; the device would refuse it.");
+                continue;
+            }
+            if (const auto ident = Stated_Ident(sub.Node, "Submodule_IdentNumber");
+                ident && *ident != known->Ident)
+                add(at + ": the submodule ident number " + Hex32(*ident) + " contradicts the GSDML copy (" +
+                    Hex32(known->Ident) + "); the device would refuse the submodule.");
+            if (sub.LenIN != known->In || sub.LenOUT != known->Out)
+                add(at + ": the data lengths " + std::to_string(sub.LenIN) + " in, " +
+                    std::to_string(sub.LenOUT) + " out contradict the GSDML copy (" +
+                    std::to_string(known->In) + " in, " + std::to_string(known->Out) +
+                    " out); the device would refuse the connection.");
+        }
+    }
 }
 
 } // namespace quildor

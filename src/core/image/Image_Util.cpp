@@ -3,6 +3,8 @@
 #include "common/Errors.h"
 #include "common/UComon.h"
 
+#include <cstdint>
+
 namespace quildor {
 
 namespace {
@@ -124,7 +126,7 @@ std::string TWhere::Text() const
 {
     std::string t = "device " + std::to_string(Device);
     if (!Device_Name.empty())
-        t += " (\"" + std::string(Device_Name) + "\")";
+        t += " (\"" + Message_Value(Device_Name) + "\")";
     if (Slot >= 0)
         t += ", slot element " + std::to_string(Slot);
     if (Subslot >= 0)
@@ -146,6 +148,8 @@ int32_t Required_Int(pugi::xml_node element, const char* attribute, const TWhere
 {
     const pugi::xml_attribute a = element.attribute(attribute);
     const auto v = a ? Str_To_Int(a.value()) : std::nullopt;
+    if (!v && a && Is_Integer_Text(a.value()))
+        Throw_Range_Error(where, element, attribute, Trim_View(a.value()), INT32_MIN, INT32_MAX);
     if (!v)
         Throw_Attribute_Error(where, element, attribute);
     return *v;
@@ -160,20 +164,30 @@ uint32_t Required_UInt32(pugi::xml_node element, const char* attribute, const TW
     return *v;
 }
 
+void Throw_Range_Error(const TWhere& where, pugi::xml_node element, const char* attribute,
+                       std::string_view value, int64_t lo, int64_t hi)
+{
+    throw QuildorError("Cannot compile the PROFINET network: " + where.Text() + ": the attribute \"" +
+                       attribute + "\" of element \"" + element.name() + "\" is " + Message_Value(value) +
+                       ", which the image cannot hold (it takes " + std::to_string(lo) + " to " +
+                       std::to_string(hi) + ").");
+}
+
 void Throw_Range_Error(const TWhere& where, pugi::xml_node element, const char* attribute, int64_t value,
                        int64_t lo, int64_t hi)
 {
-    throw QuildorError("Cannot compile the PROFINET network: " + where.Text() + ": the attribute \"" +
-                       attribute + "\" of element \"" + element.name() + "\" is " + std::to_string(value) +
-                       ", which the image cannot hold (it takes " + std::to_string(lo) + " to " +
-                       std::to_string(hi) + ").");
+    Throw_Range_Error(where, element, attribute, std::to_string(value), lo, hi);
 }
 
 std::optional<int64_t> Optional_In_Range(pugi::xml_node element, const char* attribute, const TWhere& where,
                                          int64_t lo, int64_t hi)
 {
     const pugi::xml_attribute a = element.attribute(attribute);
-    const auto v = a ? Str_To_Int64(Trim_View(a.value())) : std::nullopt;
+    const std::string_view text = Trim_View(a.value());
+    const auto v = a ? Str_To_Int64(text) : std::nullopt;
+    // Wider than 64 bits is still a number, and outside the field.
+    if (!v && a && Is_Integer_Text(text))
+        Throw_Range_Error(where, element, attribute, text, lo, hi);
     if (v && (*v < lo || *v > hi))
         Throw_Range_Error(where, element, attribute, *v, lo, hi);
     return v;
@@ -185,6 +199,8 @@ int64_t Required_In_Range(pugi::xml_node element, const char* attribute, const T
     const pugi::xml_attribute a = element.attribute(attribute);
     // Leading blanks only, as Required_Int reads.
     const auto v = a ? Str_To_Int64(a.value()) : std::nullopt;
+    if (!v && a && Is_Integer_Text(a.value()))
+        Throw_Range_Error(where, element, attribute, Trim_View(a.value()), lo, hi);
     if (!v)
         Throw_Attribute_Error(where, element, attribute);
     if (*v < lo || *v > hi)
@@ -202,10 +218,24 @@ void Add_Diagnostic(TCompile_Diagnostics* list, TCompile_Diagnostic::Kind kind, 
     Add_Diagnostic(list, std::move(d));
 }
 
+void Add_Error(TCompile_Diagnostics* list, TCompile_Diagnostic::Kind kind, int device, std::string text)
+{
+    TCompile_Diagnostic d;
+    d.What = kind;
+    d.Device = device;
+    d.Text = std::move(text);
+    d.Place.Device = device;
+    d.Level = TSeverity::Error;
+    Add_Diagnostic(list, std::move(d));
+}
+
 void Add_Diagnostic(TCompile_Diagnostics* list, TCompile_Diagnostic diagnostic)
 {
     if (!list)
         return;
+    // A value a builder quoted whole must not make a line of megabytes.
+    if (diagnostic.Text.size() > Max_Diagnostic_Length)
+        diagnostic.Text = Message_Value(diagnostic.Text, Max_Diagnostic_Length);
     if (list->size() > Max_Diagnostics) {
         // An error among those left out must still stop a strict run.
         if (diagnostic.Level == TSeverity::Error)

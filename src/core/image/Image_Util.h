@@ -68,12 +68,19 @@ std::optional<int64_t> Optional_In_Range(pugi::xml_node element, const char* att
                                          int64_t lo, int64_t hi);
 [[noreturn]] void Throw_Range_Error(const TWhere& where, pugi::xml_node element, const char* attribute,
                                     int64_t value, int64_t lo, int64_t hi);
+// The same for a number too wide to read (shown as written, cut when long).
+[[noreturn]] void Throw_Range_Error(const TWhere& where, pugi::xml_node element, const char* attribute,
+                                    std::string_view value, int64_t lo, int64_t hi);
 
 // Appends one line to the compile's diagnostics (none when `list` is null).
 // A hostile file could produce millions; past Max_Diagnostics one closing
 // line says that more were left out.
 inline constexpr size_t Max_Diagnostics = 500;
+// A line longer than this is cut.
+inline constexpr size_t Max_Diagnostic_Length = 1000;
 void Add_Diagnostic(TCompile_Diagnostics* list, TCompile_Diagnostic::Kind kind, int device, std::string text);
+// The same for what the converter or a device cannot run as the project asks.
+void Add_Error(TCompile_Diagnostics* list, TCompile_Diagnostic::Kind kind, int device, std::string text);
 void Add_Diagnostic(TCompile_Diagnostics* list, TCompile_Diagnostic diagnostic);
 
 // Called when a project file reader found no file. Throws QuildorError when

@@ -170,8 +170,8 @@ void Build_Device_Rule(TPROFINET_Master_Rule& rule, const TDevice_View& dev, TAr
     // with a part that is no byte is a hand-edited file's.
     if (ip.written && ip.error)
         throw QuildorError("Cannot compile the PROFINET network: " + dev.Where().Text() +
-                           ": the attribute \"IPAddress\" of element \"Device\" is \"" + std::string(ipText) +
-                           "\", which is not an IPv4 address the image can hold.");
+                           ": the attribute \"IPAddress\" of element \"Device\" is \"" +
+                           Message_Value(ipText) + "\", which is not an IPv4 address the image can hold.");
     if (ip.written)
         rule.IP_Address = ip.bytes;
     else
@@ -235,6 +235,9 @@ void Build_Device_Rule(TPROFINET_Master_Rule& rule, const TDevice_View& dev, TAr
     rule.Options = std::string_view(dev.Node.attribute("NewSessionSPI").value()) == "1" ? 1 : 0;
     const pugi::xml_attribute localIndex = dev.Node.attribute("ObjectUUID_LocalIndex");
     const auto index = localIndex ? Str_To_Int(localIndex.value()) : std::nullopt;
+    if (!index && localIndex && Is_Integer_Text(localIndex.value()))
+        Throw_Range_Error(dev.Where(), dev.Node, "ObjectUUID_LocalIndex", Trim_View(localIndex.value()), 0,
+                          0xFFFF);
     if (index && (*index < 0 || *index > 0xFFFF))
         Throw_Range_Error(dev.Where(), dev.Node, "ObjectUUID_LocalIndex", *index, 0, 0xFFFF);
     if (!index)

@@ -135,6 +135,12 @@ const TRecordDataList* Submodule_Records(const TGSDML& gsdml, const TDevice_View
 // gives a value, against its definition in the document.
 void Check_Parameter_Values(const TDevice_View& dev, const TGSDML& gsdml);
 
+// Findings about a device the converter or the device cannot run as the
+// network file describes it: two modules in one slot, two submodules in one
+// subslot, subslot 0, a slot the device does not have, and module or
+// submodule ident numbers or data lengths that contradict the GSDML copy.
+void Check_Device_Against_Gsdml(const TGSDML& gsdml, const TDevice_View& dev,
+                                TCompile_Diagnostics* diagnostics);
 void Describe_Device(TDevice_Facts& facts, TPROFINET_Master_Rule& rule, const TDevice_View& dev,
                      const TGSDML& gsdml);
 

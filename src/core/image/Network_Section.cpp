@@ -4,6 +4,7 @@
 #include "image/Network_Build.h"
 #include "image/USaveBincc.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -22,8 +23,8 @@ using Kind = TCompile_Diagnostic::Kind;
 std::string Device_Text(pugi::xml_node node, size_t d)
 {
     return "device " + std::to_string(d) + " (name of station \"" +
-           std::string(Trim_View(node.attribute("NameOfStation").value())) + "\", GSDML file \"" +
-           node.attribute("GSDML_FileName").value() + "\")";
+           Message_Value(Trim_View(node.attribute("NameOfStation").value())) + "\", GSDML file \"" +
+           Message_Value(node.attribute("GSDML_FileName").value()) + "\")";
 }
 
 // Why the device's GSDML copy cannot be used, or an empty text when it is a
@@ -46,6 +47,32 @@ std::string Copy_Problem(const std::filesystem::path& folderGsdml, std::string_v
     return "its GSDML copy is missing from the project's GSDML folder";
 }
 
+// Devices the file holds where no reader looks: in a Network element after
+// the first, or under a second root. Left out without a word, the engineer
+// would send an image with fewer devices than the file shows.
+void Note_Unread_Devices(const pugi::xml_document& network, pugi::xml_node first,
+                         TCompile_Diagnostics* diagnostics)
+{
+    size_t lists = 0, devices = 0;
+    const auto count = [&](pugi::xml_node list) {
+        ++lists;
+        devices += Element_Children(list).size();
+    };
+    for (pugi::xml_node n = first.next_sibling("Network"); n; n = n.next_sibling("Network"))
+        count(n);
+    const pugi::xml_node root = network.child("PROFINET_Master_Network");
+    for (pugi::xml_node r = root.next_sibling("PROFINET_Master_Network"); r;
+         r = r.next_sibling("PROFINET_Master_Network"))
+        for (pugi::xml_node n = r.child("Network"); n; n = n.next_sibling("Network"))
+            count(n);
+    if (lists > 0)
+        Add_Error(diagnostics, Kind::Device_Dropped, -1,
+                       "The network file holds " + std::to_string(lists) + " more Network element" +
+                           (lists == 1 ? "" : "s") + " besides the first, with " + std::to_string(devices) +
+                           " device" + (devices == 1 ? "" : "s") +
+                           "; only the first is compiled, so these devices are left out of the image.");
+}
+
 } // namespace
 
 int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network,
@@ -60,6 +87,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         Add_Diagnostic(diagnostics, Kind::Default_Used, -1,
                        "The network file has no PROFINET_Master_Network/Network element; the image holds no "
                        "devices.");
+    Note_Unread_Devices(network, list, diagnostics);
     const auto devices = Element_Children(list);
     TSize_Budget budget;
     TArea_Offsets areas;
@@ -70,6 +98,9 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
     // a caller's cache the copies are kept for this compile only.
     TGSDML_Copy_Cache ownCopies;
     TGSDML_Copy_Cache& copies = cache ? *cache : ownCopies;
+    // Each copy is read (and its bytes checked by the cache) once per
+    // compile, whatever the number of its devices.
+    std::map<std::string, std::shared_ptr<const TGSDML>, std::less<>> thisCompile;
     auto drop = [&](size_t d, const std::string& why) {
         Add_Diagnostic(diagnostics, Kind::Device_Dropped, static_cast<int>(d),
                        Device_Text(devices[d], d) + " is left out of the image: " + why + ".");
@@ -98,7 +129,10 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
             continue;
         }
         // A copy that is not well-formed throws and stops the compile.
-        const std::shared_ptr<const TGSDML> gsdml = copies.Get(folderGsdml, fileName);
+        auto known = thisCompile.find(fileName);
+        if (known == thisCompile.end())
+            known = thisCompile.emplace(std::string(fileName), copies.Get(folderGsdml, fileName)).first;
+        const std::shared_ptr<const TGSDML> gsdml = known->second;
         if (!gsdml) {
             drop(d, "its GSDML copy does not decode as a GSDML file");
             continue;
@@ -111,6 +145,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         Build_Device_Rule(n.Rules[d], dev, areas, budget);
         Describe_Device(n.Facts[d], n.Rules[d], dev, *gsdml);
         Note_List_Stops(*gsdml, dev, diagnostics);
+        Check_Device_Against_Gsdml(*gsdml, dev, diagnostics);
         Build_Expected_Submodules(n.Device_ESMB[d], dev, *gsdml, budget);
         Build_IOCR_Descriptions(n.Device_IOCR[d], dev, budget);
         Build_Parameter_Records(n.Device_wr_Data[d], dev, budget);

@@ -112,7 +112,7 @@ std::string Encode_Parameter_Value(std::vector<uint8_t>& data, pugi::xml_node pa
         return {};
     const Type_Info type = Type_Of(dataType);
     const std::string shown =
-        "the value \"" + std::string(value) + "\" of data type \"" + std::string(dataType) + "\"";
+        "the value \"" + Message_Value(value) + "\" of data type \"" + Message_Value(dataType) + "\"";
     if (type.Kind == Value_Kind::None) {
         // Types the converter takes as constant data; worth a word only
         // when the engineer chose something other than the default.
@@ -240,7 +240,7 @@ void Build_Parameter_Records(TDevice_wr_Data& records, const TDevice_View& dev, 
                 if (!dataConst.empty() &&
                     !Put_Byte_List(d.Data, Required_Int(rec, "DataByteOffset", where), dataConst))
                     dev.Note(TCompile_Diagnostic::Kind::Value_Changed, where,
-                             "the constant data \"" + std::string(dataConst) +
+                             "the constant data \"" + Message_Value(dataConst) +
                                  "\" is not written whole: items that are not bytes, or that fall outside "
                                  "the record, are left out.");
 

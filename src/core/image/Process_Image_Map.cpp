@@ -57,10 +57,15 @@ const char* Area_Name(TImage_Area a)
     return a == TImage_Area::In ? "in" : "out";
 }
 
-std::string Csv_Field(std::string_view text)
+std::string Csv_Field(std::string_view raw)
 {
+    std::string guarded;
+    if (!raw.empty() && std::string_view("=+-@\t\r").find(raw.front()) != std::string_view::npos)
+        guarded = "'";
+    guarded += raw;
+    const std::string_view text = guarded;
     if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
+        return guarded;
     std::string out = "\"";
     for (char c : text) {
         if (c == '"')
@@ -71,19 +76,22 @@ std::string Csv_Field(std::string_view text)
     return out;
 }
 
-std::string Process_Image_Map_Csv(const TProcess_Image_Map& map)
+std::string Process_Image_Map_Csv(const TProcess_Image_Map& map, std::string (*shown)(std::string_view))
 {
+    const auto field = [shown](std::string_view text) {
+        return Csv_Field(shown ? shown(text) : std::string(text));
+    };
     std::string out = "device,name_of_station,slot,subslot,submodule,direction,offset,length,options\n";
     for (const TProcess_Image_Entry& e : map.Entries) {
         out += std::to_string(e.Device);
         out += ',';
-        out += Csv_Field(e.Name_Of_Station);
+        out += field(e.Name_Of_Station);
         out += ',';
         out += std::to_string(e.Slot);
         out += ',';
         out += std::to_string(e.Subslot);
         out += ',';
-        out += Csv_Field(e.Submodule);
+        out += field(e.Submodule);
         out += ',';
         out += Area_Name(e.Area);
         out += ',';

@@ -84,10 +84,17 @@ const char* Area_Name(TImage_Area a);
 // The map as CSV: the header line
 // device,name_of_station,slot,subslot,submodule,direction,offset,length,options
 // and one line per entry, numbers in decimal, each line ending with LF.
-std::string Process_Image_Map_Csv(const TProcess_Image_Map& map);
+// `shown`, when given, turns each text taken from the project (names of
+// station, submodules) into what the output may hold (a terminal's escapes)
+// before it becomes a field.
+std::string Process_Image_Map_Csv(const TProcess_Image_Map& map,
+                                  std::string (*shown)(std::string_view) = nullptr);
 
-// One CSV field: quoted, with its quotes doubled, when it holds a comma, a
-// quote or a line break.
+// One CSV field. A text that begins with "=", "+", "-", "@", a tab or a
+// carriage return gets an apostrophe in front, so a spreadsheet shows it
+// instead of running it as a formula (the usual defence; the apostrophe is
+// not shown there). Then quoted, with its quotes doubled, when it holds a
+// comma, a quote or a line break.
 std::string Csv_Field(std::string_view text);
 
 } // namespace quildor

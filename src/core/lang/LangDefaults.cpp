@@ -93,6 +93,8 @@ constexpr TLang_Default kDefaults[] = {
          "one stops now."},
     // The locale of Qt's own translations for this language ("en": none).
     {86, "en"},
+    // Heading of the start-up's notes (settings or language not taken as found).
+    {90, "The configurator did not take everything as it found it at start:"},
 
     // --- New Configuration dialog: 100-199 -----------------------------------
     {100, "Create New Configuration"},

@@ -1,5 +1,6 @@
 #include "lang/ULanguage.h"
 
+#include "common/Outside_File.h"
 #include "common/UComon.h"
 
 #include <cstdint>
@@ -134,7 +135,7 @@ std::string Decode_Lng_Text(std::string_view bytes)
     return From_Cp1252(bytes);
 }
 
-bool Apply_Lng_Line(TLang_Table& table, std::string_view rawLine)
+bool Apply_Lng_Line(TLang_Table& table, std::string_view rawLine, bool* cut)
 {
     const std::string_view line = Trim_View(rawLine);
     if (line.substr(0, 3) != "STR")
@@ -163,46 +164,74 @@ bool Apply_Lng_Line(TLang_Table& table, std::string_view rawLine)
     if (const size_t p = text.find(kPilcrow); p != std::string_view::npos)
         text = text.substr(0, p);
 
+    if (text.size() > Max_Lang_Text_Bytes) {
+        text = Cut_Utf8(text, Max_Lang_Text_Bytes);
+        if (cut)
+            *cut = true;
+    }
     table[*index] = std::string(text);
     return true;
 }
 
-bool Load_Lng_File(TLang_Table& table, const std::filesystem::path& file)
+bool Load_Lng_File(TLang_Table& table, const std::filesystem::path& file, TLng_Load_Notes* notes)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
+    std::string bytes, why;
+    const Source_Status status = Read_Outside_File(file, kMax_Language_File_Bytes, bytes, why);
+    if (status != Source_Status::Ok) {
+        if (notes && status != Source_Status::Missing)
+            notes->push_back("The language file \"" + Message_Value(Path_Text(file)) +
+                             "\" is not used: " + why + ".");
         return false;
-    const std::optional<std::string> bytes = Read_File(file);
-    if (!bytes)
-        return false;
-    const std::string text = Decode_Lng_Text(*bytes);
+    }
+    const std::string text = Decode_Lng_Text(bytes);
+    bytes = std::string();
 
+    size_t cut = 0;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        Apply_Lng_Line(table, std::string_view(text).substr(start, end - start));
+        bool lineCut = false;
+        Apply_Lng_Line(table, std::string_view(text).substr(start, end - start), &lineCut);
+        cut += lineCut ? 1 : 0;
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
             ++end;
         start = end + 1;
     }
+    if (notes && cut > 0)
+        notes->push_back("The language file \"" + Message_Value(Path_Text(file)) + "\" has " +
+                         std::to_string(cut) + (cut == 1 ? " text" : " texts") + " longer than " +
+                         std::to_string(Max_Lang_Text_Bytes) + " bytes; " +
+                         (cut == 1 ? "it is" : "they are") + " cut to that length.");
     return true;
 }
 
-bool Load_Language(TLang_Table& table, const std::string& folderLanguage, std::string& languageName)
+bool Load_Language(TLang_Table& table, const std::string& folderLanguage, std::string& languageName,
+                   TLng_Load_Notes* notes)
 {
     namespace fs = std::filesystem;
     table.Load_Default_Lang();
     std::error_code ec;
-    const fs::path file = fs::path(folderLanguage) / (languageName + ".lng");
-    if (!languageName.empty() && fs::is_regular_file(file, ec))
-        return Load_Lng_File(table, file);
+    if (!languageName.empty() && !Is_Plain_Name(languageName)) {
+        // "../../x" would load a file from anywhere.
+        if (notes)
+            notes->push_back("The language \"" + Message_Value(languageName) +
+                             "\" is not a plain name inside the language folder; English is used.");
+    } else {
+        const fs::path file = fs::path(folderLanguage) / (languageName + ".lng");
+        // A file that is there but refused (a FIFO, far too large) counts
+        // as none, so the program still starts in a language.
+        if (!languageName.empty() && fs::exists(file, ec) && !fs::is_directory(file, ec) &&
+            Load_Lng_File(table, file, notes))
+            return true;
+    }
 
+    const bool triedEnglish = languageName == "English";
     languageName = "English";
     const fs::path english = fs::path(folderLanguage) / "English.lng";
-    if (fs::is_regular_file(english, ec))
-        Load_Lng_File(table, english);
+    if (!triedEnglish && fs::exists(english, ec) && !fs::is_directory(english, ec))
+        Load_Lng_File(table, english, notes);
     return false;
 }
 

@@ -7,6 +7,9 @@
 #include "common/UComon.h"
 #include "gsdml/TGSDML.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace quildor {
 
 namespace {
@@ -21,16 +24,59 @@ const TApplicationProcess& App(const TGSDML& GSDML)
     return *GSDML.ProfileBody->ApplicationProcess;
 }
 
-// Name of subslot `number` from a GSDML subslot list (text looked up); empty
-// when the list does not name it.
-std::string Subslot_Name(TGSDML& GSDML, const TSubslotList* list, int32_t number)
+// The names of a GSDML subslot list by subslot number (the first item of a
+// number counts), looked up once for a whole slot list instead of a walk of
+// the list per number.
+class TSubslot_Names {
+public:
+    explicit TSubslot_Names(const TSubslotList* list)
+    {
+        if (list)
+            for (const auto& item : list->SubslotItemList)
+                FIds.emplace(item->FSubslotNumber, item->FTextId);
+    }
+    // Empty when the list does not name `number`.
+    std::string Name(TGSDML& GSDML, int32_t number) const
+    {
+        const auto it = FIds.find(number);
+        return it == FIds.end() ? std::string() : Lookup(GSDML, it->second);
+    }
+
+private:
+    std::unordered_map<int32_t, std::string_view> FIds;
+};
+
+// The module's subslots by number, for the lookups of one slot list.
+std::unordered_map<int32_t, TPROFINET_Subslot*> Subslots_By_Number(const TSubslotOwnList& list)
 {
-    if (!list)
-        return {};
-    for (const auto& item : list->SubslotItemList)
-        if (item->FSubslotNumber == number)
-            return Lookup(GSDML, item->FTextId);
-    return {};
+    std::unordered_map<int32_t, TPROFINET_Subslot*> map;
+    map.reserve(list.size());
+    for (const auto& ss : list)
+        map.emplace(ss->FSubslotNum, ss.get());
+    return map;
+}
+
+// Position of `id` in `list`: by `ids` when given, else by a walk; `size`
+// when absent.
+template <class List> size_t Position_Of(const List& list, std::string_view id, const TID_Positions* ids)
+{
+    if (ids) {
+        const auto it = ids->find(id);
+        return it == ids->end() ? list.size() : it->second;
+    }
+    size_t index = 0;
+    while (index < list.size() && list[index]->FID != id)
+        ++index;
+    return index;
+}
+
+template <class List> TID_Positions Positions_By_ID(const List& list)
+{
+    TID_Positions ids;
+    ids.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        ids.emplace(list[i]->FID, i); // the first of an ID counts
+    return ids;
 }
 
 std::unique_ptr<TPROFINET_Submodule> Virtual_Submodule(TGSDML& GSDML, const TVirtualSubmoduleItem& v)
@@ -66,6 +112,23 @@ std::unique_ptr<TPROFINET_Submodule> System_Submodule(TGSDML& GSDML, const Item&
     if (item.RecordDataList)
         sub->Get_ParametersGroup(GSDML, *item.RecordDataList);
     return sub;
+}
+
+// The values of a send clock or reduction ratio list the update times are
+// made from: each once, only those the image's 16-bit fields can hold (0
+// is no timing), at most Max_Timing_Values of them. Real lists hold about
+// ten; 5000 of each made 25 million update times.
+std::vector<int32_t> Timing_Values(const std::vector<int32_t>& list)
+{
+    std::vector<int32_t> out;
+    std::unordered_set<int32_t> seen;
+    for (int32_t v : list) {
+        if (out.size() == Max_Timing_Values)
+            break;
+        if (v >= 1 && v <= 0xFFFF && seen.insert(v).second)
+            out.push_back(v);
+    }
+    return out;
 }
 
 // The interface object is made with its list, so a list without an
@@ -195,7 +258,7 @@ bool TPROFINET_Submodule::Read_PortSubmoduleItem(TGSDML& GSDML, const TPortSubmo
 
 bool TPROFINET_Module::Read_ModuleItem(TGSDML& GSDML, const TModuleItem& app_ModuleItem,
                                        const TDeviceAccessPointItem& app_DeviceAccessPointItem,
-                                       TSubmoduleOwnList& SubmoduleList)
+                                       TSubmoduleOwnList& SubmoduleList, const TID_Positions* submoduleIds)
 {
     FID = app_ModuleItem.FID;
     if (app_ModuleItem.ModuleInfo) {
@@ -210,30 +273,32 @@ bool TPROFINET_Module::Read_ModuleItem(TGSDML& GSDML, const TModuleItem& app_Mod
         Create_Subslots(app_ModuleItem.FPhysicalSubslots, desc, GSDML);
     if (app_ModuleItem.UseableSubmodules)
         for (const auto& ref : app_ModuleItem.UseableSubmodules->SubmoduleItemRefList)
-            Import_Submodule(*ref, SubmoduleList, GSDML, desc);
+            Import_Submodule(*ref, SubmoduleList, GSDML, desc, submoduleIds);
     return true;
 }
 
 void TPROFINET_Module::Create_Subslots(std::string_view PhysicalSubslots, const TSubslotList* SubslotListDesc,
                                        TGSDML& GSDML)
 {
+    const TSubslot_Names names(SubslotListDesc);
+    std::unordered_set<int32_t> present;
+    for (const auto& ss : SubslotsList)
+        present.insert(ss->FSubslotNum);
     for (int32_t n : Parse_Slot_List(PhysicalSubslots)) {
-        if (Find_Subslot(n))
+        if (!present.insert(n).second)
             continue;
         auto ss = std::make_unique<TPROFINET_Subslot>();
         ss->FSubslotNum = n;
-        ss->FSubSlotName = Subslot_Name(GSDML, SubslotListDesc, n);
+        ss->FSubSlotName = names.Name(GSDML, n);
         SubslotsList.push_back(std::move(ss));
     }
 }
 
 void TPROFINET_Module::Import_Submodule(const TSubmoduleItemRef& SubmoduleItemRef,
                                         TSubmoduleOwnList& SubmoduleList, TGSDML& GSDML,
-                                        const TSubslotList* SubslotList)
+                                        const TSubslotList* SubslotList, const TID_Positions* submoduleIds)
 {
-    size_t index = 0;
-    while (index < SubmoduleList.size() && SubmoduleList[index]->FID != SubmoduleItemRef.FSubmoduleItemTarget)
-        ++index;
+    const size_t index = Position_Of(SubmoduleList, SubmoduleItemRef.FSubmoduleItemTarget, submoduleIds);
     if (index == SubmoduleList.size())
         return;
     if (!SubmoduleItemRef.FFixedInSubslots.empty()) {
@@ -250,12 +315,14 @@ void TPROFINET_Module::Import_FixedinSubslot(size_t index, std::string_view Fixe
                                              const TSubslotList* SubslotList)
 {
     TPROFINET_Submodule* sub = SubmoduleList[index].get();
+    const TSubslot_Names names(SubslotList);
+    auto byNumber = Subslots_By_Number(SubslotsList);
     for (int32_t n : Parse_Slot_List(FixedInSubslots)) {
-        TPROFINET_Subslot* ss = Find_Subslot(n);
+        TPROFINET_Subslot*& ss = byNumber[n];
         if (!ss) {
             auto fresh = std::make_unique<TPROFINET_Subslot>();
             fresh->FSubslotNum = n;
-            fresh->FSubSlotName = Subslot_Name(GSDML, SubslotList, n);
+            fresh->FSubSlotName = names.Name(GSDML, n);
             ss = fresh.get();
             SubslotsList.push_back(std::move(fresh));
         }
@@ -270,12 +337,14 @@ void TPROFINET_Module::Import_AllowinSubslot(size_t index, std::string_view Allo
                                              const TSubslotList* SubslotList)
 {
     TPROFINET_Submodule* sub = SubmoduleList[index].get();
+    const TSubslot_Names names(SubslotList);
+    auto byNumber = Subslots_By_Number(SubslotsList);
     for (int32_t n : Parse_Slot_List(AllowedInSubslots)) {
-        TPROFINET_Subslot* ss = Find_Subslot(n);
+        TPROFINET_Subslot*& ss = byNumber[n];
         if (!ss) {
             auto fresh = std::make_unique<TPROFINET_Subslot>();
             fresh->FSubslotNum = n;
-            fresh->FSubSlotName = Subslot_Name(GSDML, SubslotList, n);
+            fresh->FSubSlotName = names.Name(GSDML, n);
             ss = fresh.get();
             SubslotsList.push_back(std::move(fresh));
         }
@@ -288,9 +357,10 @@ void TPROFINET_Module::Import_UsedinSubslot(size_t index, std::string_view UsedI
                                             TSubmoduleOwnList& SubmoduleList, TGSDML&, const TSubslotList*)
 {
     TPROFINET_Submodule* sub = SubmoduleList[index].get();
+    const auto byNumber = Subslots_By_Number(SubslotsList);
     for (int32_t n : Parse_Slot_List(UsedInSubslots))
-        if (TPROFINET_Subslot* ss = Find_Subslot(n))
-            ss->Select_Submodule(sub);
+        if (const auto it = byNumber.find(n); it != byNumber.end())
+            it->second->Select_Submodule(sub);
 }
 
 // --- device ---------------------------------------------------------------------
@@ -334,11 +404,9 @@ const TDeviceAccessPointItem* TPROFINET_Device::Find_Access_Point() const
     return list->Get_DeviceAccessPointItem(FDeviceName, FDeviceCategoryRef, FGSDML.get());
 }
 
-void TPROFINET_Device::Import_Module(const TModulesItemRef& ModulesItemRef)
+void TPROFINET_Device::Import_Module(const TModulesItemRef& ModulesItemRef, const TID_Positions* moduleIds)
 {
-    size_t index = 0;
-    while (index < ModulesList.size() && ModulesList[index]->FID != ModulesItemRef.FModuleItemTarget)
-        ++index;
+    const size_t index = Position_Of(ModulesList, ModulesItemRef.FModuleItemTarget, moduleIds);
     if (index == ModulesList.size())
         return;
     if (!ModulesItemRef.FFixedInSlots.empty()) {
@@ -387,10 +455,11 @@ void TPROFINET_Device::ReadInfoFromGSDML()
     }
 
     // Step 5: every module of the document.
+    const TID_Positions submoduleIds = Positions_By_ID(SubmoduleList);
     if (app.ModuleList) {
         for (const auto& item : app.ModuleList->ModuleItemList) {
             auto m = std::make_unique<TPROFINET_Module>();
-            m->Read_ModuleItem(doc, *item, *ap, SubmoduleList);
+            m->Read_ModuleItem(doc, *item, *ap, SubmoduleList, &submoduleIds);
             ModulesList.push_back(std::move(m));
         }
     }
@@ -433,23 +502,27 @@ void TPROFINET_Device::ReadInfoFromGSDML()
     apm->Create_Subslots(ap->FPhysicalSubslots, ap->SubslotList.get(), doc);
     if (ap->UseableSubmodules)
         for (const auto& ref : ap->UseableSubmodules->SubmoduleItemRefList)
-            apm->Import_Submodule(*ref, SubmoduleList, doc, ap->SubslotList.get());
+            apm->Import_Submodule(*ref, SubmoduleList, doc, ap->SubslotList.get(), &submoduleIds);
     apSlot->Copy_SubSlot_List(apm->SubslotsList);
     SlotList.push_back(std::move(apSlot));
 
     // Step 10: the physical slots and the useable modules.
     Create_Slots(ap->FPhysicalSlots);
+    const TID_Positions moduleIds = Positions_By_ID(ModulesList);
     if (ap->UseableModules)
         for (const auto& ref : ap->UseableModules->ModuleItemRefList)
-            Import_Module(*ref);
+            Import_Module(*ref, &moduleIds);
 
     // Step 11: the supported send clocks and reduction ratios. A list that
     // yields no number keeps the default, so the device always offers an
     // update time.
-    if (!sendClockText.empty() && doc.GetValuesFromValueList(sendClockText) && !doc.ArrValueList.empty())
-        Values_SendClock.assign(doc.ArrValueList.begin(), doc.ArrValueList.end());
-    if (!ratioText.empty() && doc.GetValuesFromValueList(ratioText) && !doc.ArrValueList.empty())
-        Values_ReductionRadio.assign(doc.ArrValueList.begin(), doc.ArrValueList.end());
+    for (auto [text, values] :
+         {std::pair{&sendClockText, &Values_SendClock}, std::pair{&ratioText, &Values_ReductionRadio}}) {
+        if (text->empty() || !doc.GetValuesFromValueList(*text))
+            continue;
+        if (std::vector<int32_t> taken = Timing_Values(doc.ArrValueList); !taken.empty())
+            *values = std::move(taken);
+    }
 
     // Step 12.
     Build_Update_Times();

@@ -29,10 +29,14 @@
 
 #include "network/TPROFINET_Params.h"
 
+#include "gsdml/Keyed_Hash.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quildor {
@@ -59,8 +63,20 @@ using TSubslotOwnList = std::vector<std::unique_ptr<TPROFINET_Subslot>>;
 // The numbers of a GSDML slot or subslot list ("0..3 7"), in list order:
 // blank-separated items, each a number or a rising range "a..b". Items that
 // are not numbers, falling ranges and numbers beyond 65535 (no slot or
-// subslot can have them) are ignored.
+// subslot can have them) are ignored; a number given again is taken once.
+// At most Max_Slot_List_Numbers numbers are taken: real lists hold a few
+// hundred, and "1..65535" made every module of a device hold 65535
+// subslots, copied into every slot that takes it.
+inline constexpr std::size_t Max_Slot_List_Numbers = 4096;
 std::vector<int32_t> Parse_Slot_List(std::string_view text);
+
+// The most send clocks, and the most reduction ratios, a device offers; the
+// update times are every pair of them.
+inline constexpr std::size_t Max_Timing_Values = 256;
+
+// Positions of the device's modules or submodules by ID, so each reference
+// of the document is found at once rather than by a walk of the list.
+using TID_Positions = std::unordered_map<std::string_view, size_t, Keyed_Hasher>;
 
 // "General" number format: at most 12 significant digits, trailing zeros
 // dropped, "." as decimal separator whatever the locale ("0.5", "128").
@@ -152,11 +168,13 @@ public:
 
     bool Read_ModuleItem(TGSDML& GSDML, const TModuleItem& app_ModuleItem,
                          const TDeviceAccessPointItem& app_DeviceAccessPointItem,
-                         TSubmoduleOwnList& SubmoduleList);
+                         TSubmoduleOwnList& SubmoduleList, const TID_Positions* submoduleIds = nullptr);
     void Create_Subslots(std::string_view PhysicalSubslots, const TSubslotList* SubslotListDesc,
                          TGSDML& GSDML);
+    // `submoduleIds`, when given, holds the positions in SubmoduleList by ID.
     void Import_Submodule(const TSubmoduleItemRef& SubmoduleItemRef, TSubmoduleOwnList& SubmoduleList,
-                          TGSDML& GSDML, const TSubslotList* SubslotList);
+                          TGSDML& GSDML, const TSubslotList* SubslotList,
+                          const TID_Positions* submoduleIds = nullptr);
     void Import_FixedinSubslot(size_t index, std::string_view FixedInSubslots,
                                TSubmoduleOwnList& SubmoduleList, TGSDML& GSDML,
                                const TSubslotList* SubslotList);
@@ -245,7 +263,8 @@ public:
     const TDeviceAccessPointItem* Find_Access_Point() const;
 
     void Create_Slots(std::string_view PhysicalSlots);
-    void Import_Module(const TModulesItemRef& ModulesItemRef);
+    // `moduleIds`, when given, holds the positions in ModulesList by ID.
+    void Import_Module(const TModulesItemRef& ModulesItemRef, const TID_Positions* moduleIds = nullptr);
     void Import_Module_FixedinSlot(size_t index, std::string_view FixedInSlots);
     void Import_Module_AllowinSlot(size_t index, std::string_view AllowedInSlots);
     void Import_Module_UsedinSlot(size_t index, std::string_view UsedInSlots);

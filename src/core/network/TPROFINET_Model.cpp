@@ -208,8 +208,9 @@ std::vector<int32_t> Parse_Slot_List(std::string_view text)
     // would otherwise make millions of slots.
     constexpr int32_t max_number = 65535;
     std::vector<int32_t> out;
+    std::vector<bool> seen(max_number + 1, false);
     std::string_view rest = Trim_View(text);
-    while (!rest.empty()) {
+    while (!rest.empty() && out.size() < Max_Slot_List_Numbers) {
         std::string_view item;
         const size_t blank = rest.find(' ');
         if (blank == std::string_view::npos) {
@@ -229,8 +230,12 @@ std::vector<int32_t> Parse_Slot_List(std::string_view text)
         }
         if (lower < 0 || upper < 0 || upper < lower || upper > max_number)
             continue;
-        for (int32_t n = lower; n <= upper; ++n)
-            out.push_back(n);
+        for (int32_t n = lower; n <= upper && out.size() < Max_Slot_List_Numbers; ++n) {
+            if (!seen[static_cast<size_t>(n)]) {
+                seen[static_cast<size_t>(n)] = true;
+                out.push_back(n);
+            }
+        }
     }
     return out;
 }
@@ -311,11 +316,28 @@ void TPROFINET_Device::Create_Slots(std::string_view PhysicalSlots)
     }
 }
 
+namespace {
+
+// The device's slots by number (the first of a number counts), for the
+// lookups of one slot list.
+std::unordered_map<int32_t, TPROFINET_Slot*>
+Slots_By_Number(const std::vector<std::unique_ptr<TPROFINET_Slot>>& list)
+{
+    std::unordered_map<int32_t, TPROFINET_Slot*> map;
+    map.reserve(list.size());
+    for (const auto& s : list)
+        map.emplace(s->FSlotNum, s.get());
+    return map;
+}
+
+} // namespace
+
 void TPROFINET_Device::Import_Module_FixedinSlot(size_t index, std::string_view FixedInSlots)
 {
     TPROFINET_Module* m = ModulesList[index].get();
+    auto byNumber = Slots_By_Number(SlotList);
     for (int32_t n : Parse_Slot_List(FixedInSlots)) {
-        TPROFINET_Slot* slot = Find_Slot(n);
+        TPROFINET_Slot*& slot = byNumber[n];
         if (slot) {
             slot->ModulesList.assign(1, m);
         } else {
@@ -333,8 +355,9 @@ void TPROFINET_Device::Import_Module_FixedinSlot(size_t index, std::string_view 
 void TPROFINET_Device::Import_Module_AllowinSlot(size_t index, std::string_view AllowedInSlots)
 {
     TPROFINET_Module* m = ModulesList[index].get();
+    auto byNumber = Slots_By_Number(SlotList);
     for (int32_t n : Parse_Slot_List(AllowedInSlots)) {
-        TPROFINET_Slot* slot = Find_Slot(n);
+        TPROFINET_Slot*& slot = byNumber[n];
         if (!slot) {
             auto s = std::make_unique<TPROFINET_Slot>();
             s->FSlotNum = n;
@@ -349,9 +372,10 @@ void TPROFINET_Device::Import_Module_AllowinSlot(size_t index, std::string_view 
 void TPROFINET_Device::Import_Module_UsedinSlot(size_t index, std::string_view UsedInSlots)
 {
     TPROFINET_Module* m = ModulesList[index].get();
+    const auto byNumber = Slots_By_Number(SlotList);
     for (int32_t n : Parse_Slot_List(UsedInSlots))
-        if (TPROFINET_Slot* slot = Find_Slot(n))
-            slot->Select_Module(m);
+        if (const auto it = byNumber.find(n); it != byNumber.end())
+            it->second->Select_Module(m);
 }
 
 void TPROFINET_Device::Build_Update_Times()

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/UComon.h"
 #include "common/XmlFile.h"
+#include "gsdml/GSDML_Source.h"
 #include "gsdml/TGSDML.h"
 
 #include <map>
@@ -302,10 +303,10 @@ Add_PROFINET_Device(const std::filesystem::path& folderProject, const TGSDML& ca
     std::filesystem::create_directories(gsdmlFolder, ec);
     if (ec)
         throw QuildorError("Cannot create the folder " + Path_Text(gsdmlFolder) + ": " + ec.message());
-    const auto content = Read_File(source);
-    if (!content)
-        throw QuildorError("Cannot read " + Path_Text(source));
-    Write_File_Atomic(gsdmlFolder / name, *content);
+    std::string content, why;
+    if (Read_GSDML_Source(source, content, why) != Source_Status::Ok)
+        throw QuildorError("Cannot read " + Path_Text(source) + ": " + why);
+    Write_File_Atomic(gsdmlFolder / name, content);
 
     auto doc = std::make_unique<TGSDML>();
     if (!doc->Decode_GSDML(Path_Text(gsdmlFolder) + "/", name)) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace quildor {
 
@@ -53,6 +54,12 @@ struct TApp_State {
     // Base address of the maker's server for the new-version query; tests
     // point it at a server of their own on 127.0.0.1.
     std::string Server_Base = Maker_Server_Base;
+
+    // What the start-up did not take as it found it (a name in Quildor.xml
+    // that would lead outside its folder or is far too long, a language
+    // file refused or with texts cut), one English line each; the main
+    // window shows them under a heading of its own when it first opens.
+    std::vector<std::string> Start_Up_Notes;
 
     bool Project_Active() const { return !Folder_Project.empty(); }
 };

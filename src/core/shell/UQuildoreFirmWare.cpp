@@ -72,11 +72,13 @@ bool Read_Settings(TApp_State& state)
     try {
         // A value of blanks only (a project so named) is a value too; the
         // blanks between elements of an indented file are not.
-        read = Load_Xml_File(doc, Settings_File(state), pugi::parse_default | pugi::parse_ws_pcdata_single);
-    } catch (const QuildorError&) {
+        read = Load_Xml_File(doc, Settings_File(state), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                             kMax_Settings_Bytes);
+    } catch (const QuildorError& e) {
         // A damaged or unreadable settings file is treated like a missing
         // one, so the rest of the start-up still runs and the next save
-        // writes a good one.
+        // writes a good one; the engineer hears why.
+        state.Start_Up_Notes.push_back(std::string(e.what()) + "; the default settings are used.");
         doc.reset();
         read = false;
     }
@@ -87,6 +89,28 @@ bool Read_Settings(TApp_State& state)
     state.Project_Name = Settings_Text(root, "lastproj", "projectname", text) ? text : std::string();
     state.Device_IP = Settings_Text(root, "lastipadd", "ipaddress", text) ? text : Default_Device_IP;
     state.Language_Name = Settings_Text(root, "lastlang", "language", text) ? text : Default_Language_Name;
+    // Both names are joined to a folder of the workspace: a name that is no
+    // plain name ("../../x") would reach outside it, and a name of megabytes
+    // is no folder's. Such a value is not used; the next save writes the
+    // value in use.
+    if (state.Device_IP.size() > Max_Settings_Value_Bytes) {
+        state.Start_Up_Notes.push_back("Quildor.xml: the device address is " +
+                                       std::to_string(state.Device_IP.size()) + " bytes long; " +
+                                       Default_Device_IP + " is used.");
+        state.Device_IP = Default_Device_IP;
+    }
+    if (!state.Project_Name.empty() && !Is_Plain_Name(state.Project_Name)) {
+        state.Start_Up_Notes.push_back(
+            "Quildor.xml: the last project \"" + Message_Value(state.Project_Name) +
+            "\" is not a plain name inside the projects folder; no project is opened.");
+        state.Project_Name.clear();
+    }
+    if (!state.Language_Name.empty() && !Is_Plain_Name(state.Language_Name)) {
+        state.Start_Up_Notes.push_back("Quildor.xml: the language \"" + Message_Value(state.Language_Name) +
+                                       "\" is not a plain name inside the language folder; " +
+                                       Default_Language_Name + " is used.");
+        state.Language_Name = Default_Language_Name;
+    }
     Read_Flag(root, "enable_internet", state.Enable_Internet);
     Read_Flag(root, "enable_update", state.Enable_Update);
     Read_Flag(root, "enable_jump_field_tables", state.Enable_Jump_Field_Tables);
@@ -145,8 +169,9 @@ void Start_Up(TApp_State& state, TLang_Table& lang)
     Create_Workspace_Folders(state);
     state.Project_Name.clear();
     state.Update_Read_Back = true;
+    state.Start_Up_Notes.clear();
     Read_Settings(state);
-    Load_Language(lang, state.Folder_Language, state.Language_Name);
+    Load_Language(lang, state.Folder_Language, state.Language_Name, &state.Start_Up_Notes);
     Restore_Project(state);
     Set_Files(state);
 }

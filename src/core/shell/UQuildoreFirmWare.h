@@ -6,6 +6,7 @@
 
 #include "shell/AppState.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,8 @@ class TLang_Table;
 inline constexpr const char* Settings_File_Name = "Quildor.xml";
 inline constexpr const char* Default_Device_IP = "192.168.2.205";
 inline constexpr const char* Default_Language_Name = "English";
+// The longest value of Quildor.xml taken as it stands.
+inline constexpr std::size_t Max_Settings_Value_Bytes = 255;
 
 // Folder_Workspace/Quildor.xml (beside the executable unless the program is
 // an installed one, see UWorkspace.h)

@@ -1,5 +1,6 @@
 #include "shell/UWorkspace.h"
 
+#include "common/Outside_File.h"
 #include "common/UComon.h"
 
 #include <cstdio>
@@ -70,11 +71,11 @@ void Prepare_Workspace(const TApp_State& state, const fs::path& shipped_language
         const fs::path target = fs::path(state.Folder_Language) / e.path().filename();
         if (fs::exists(target, fec))
             continue;
-        const std::optional<std::string> content = Read_File(e.path());
-        if (!content)
+        std::string content, why;
+        if (Read_Outside_File(e.path(), kMax_Language_File_Bytes, content, why) != Source_Status::Ok)
             continue;
         try {
-            Write_File_Atomic(target, *content);
+            Write_File_Atomic(target, content);
         } catch (const std::exception&) {
             // A language that could not be copied is simply not offered.
         }

@@ -483,6 +483,19 @@ TEST_F(Project, CachedCopiesAreDecodedAgainWhenTheFileChanges)
     fs::last_write_time(copy, written);
     EXPECT_EQ(Compile_Bin_Files(input).Network_Image, fresh.Network_Image);
 
+    // Changed with its size and time kept (cp -p, rsync -t, touch -r, an
+    // edit within one tick of a coarse clock): compiled from the new bytes.
+    std::string text = *Read_File(copy);
+    const size_t ident = text.find("ModuleIdentNumber=\"0x00010100\"");
+    ASSERT_NE(ident, std::string::npos);
+    text.replace(ident, 30, "ModuleIdentNumber=\"0x00010900\"");
+    Write_Text(copy, text);
+    fs::last_write_time(copy, written);
+    ASSERT_EQ(fs::file_size(copy), fs::file_size(Golden / "GSDML" / Gsdml_Name));
+    const Compile_Result edited = Compile();
+    EXPECT_NE(edited.Network_Image, fresh.Network_Image);
+    EXPECT_EQ(Compile_Bin_Files(input).Network_Image, edited.Network_Image);
+
     // Gone: the compile says so instead of using what it decoded before.
     fs::remove(copy);
     const Compile_Result gone = Compile_Bin_Files(input);

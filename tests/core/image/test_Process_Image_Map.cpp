@@ -165,6 +165,14 @@ TEST(Process_Image_Csv, Fields_Are_Quoted_Where_Needed)
         {"two\nlines", "\"two\nlines\""},
         {"cr\r", "\"cr\r\""},
         {"\"", "\"\"\"\""},
+        // A spreadsheet would run these as formulas.
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "'+1"},
+        {"-1-1", "'-1-1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tcmd", "'\tcmd"},
+        {"\rcmd", "\"'\rcmd\""},
+        {"a=b", "a=b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Csv_Field(c.in), c.out) << c.in;

@@ -39,9 +39,41 @@ TEST(Slot_List, Items_Ranges_And_Rubbish)
         {"-1 1..-3 4", {4}},
         {"0..70000", {}}, // beyond any slot number: ignored, not 70001 slots
         {"", {}},
+        {"3 1..4 1 1..2", {3, 1, 2, 4}}, // a number given again is taken once
     };
     for (const auto& c : cases)
         EXPECT_EQ(Parse_Slot_List(c.text), c.numbers) << '"' << c.text << '"';
+    // "1..65535", even given a thousand times, makes a bounded list.
+    std::string many;
+    for (int i = 0; i < 1000; ++i)
+        many += "1..65535 ";
+    const auto numbers = Parse_Slot_List(many);
+    ASSERT_EQ(numbers.size(), Max_Slot_List_Numbers);
+    EXPECT_EQ(numbers.front(), 1);
+    EXPECT_EQ(numbers.back(), static_cast<int32_t>(Max_Slot_List_Numbers));
+}
+
+// 5000 send clocks and 5000 ratios made 25 million update times; each
+// value is now taken once, only where the image can hold it, and the lists
+// are bounded.
+TEST(Device_Build, Update_Time_Lists_Are_Unique_And_Bounded)
+{
+    std::string clocks = "32 32 0 8 70000 8", ratios;
+    for (int i = 1; i <= 5000; ++i)
+        ratios += std::to_string(i % 1000 + 1) + " ";
+    std::string text = *Read_File(Fixture_Dir() / kFixtureName);
+    const std::string from = "SendClock=\"8 16 32\" ReductionRatio=\"1 2 4\"";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(),
+                 "SendClock=\"" + clocks + "\" ReductionRatio=\"" + ratios + "\"");
+    auto doc = std::make_unique<TGSDML>();
+    ASSERT_TRUE(doc->Decode_GSDML_Text(text));
+    const auto& ap = *doc->ProfileBody->ApplicationProcess->DeviceAccessPointList->DevAccPointItemList[0];
+    auto dev = Make_Device(std::move(doc), ap);
+    EXPECT_EQ(dev->Values_SendClock, (std::vector<int32_t>{32, 8}));
+    ASSERT_EQ(dev->Values_ReductionRadio.size(), Max_Timing_Values);
+    EXPECT_EQ(dev->Values_ReductionRadio.front(), 2);
+    EXPECT_EQ(dev->UpdateTimeVal.size(), 2 * Max_Timing_Values);
 }
 
 TEST(Format_General, Twelve_Digits_Point_Separator)
