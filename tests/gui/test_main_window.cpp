@@ -367,7 +367,7 @@ private slots:
                        "<Conf_Settings><lastproj><projectname>../outside</projectname></lastproj>"
                        "</Conf_Settings>");
         QVERIFY(!c.State.Project_Active());
-        QCOMPARE(c.Get<QPushButton>("Btn_New")->text(), QStringLiteral("New Configuration"));
+        QCOMPARE(c.Get<QPushButton>("Btn_New")->text(), QStringLiteral("&New Configuration"));
         c.Main->show();
         QTRY_COMPARE(Messages.size(), size_t{1});
         QCOMPARE(Messages[0].kind, MsgKind::Warning);

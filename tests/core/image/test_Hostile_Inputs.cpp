@@ -348,7 +348,8 @@ TEST_F(Hostile, ToolOutputIsSafeForTerminalsAndSpreadsheets)
     EXPECT_NE(csv.find("\n0,'=cmd|' /C calc'!A0,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("io\\x1B]0;owned\\x07\\xC2\\x9B2J"), std::string::npos) << csv;
     const std::string warnings = Read_File(err).value_or("");
-    EXPECT_NE(warnings.find("warning:"), std::string::npos);
+    // The names break the naming rules: their findings quote them.
+    EXPECT_NE(warnings.find("error:"), std::string::npos) << warnings;
     for (const std::string* text : {&csv, &warnings}) {
         EXPECT_EQ(text->find('\x1B'), std::string::npos);
         EXPECT_EQ(text->find('\x07'), std::string::npos);

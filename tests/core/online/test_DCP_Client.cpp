@@ -18,7 +18,11 @@ Mac Device_Mac(uint8_t n)
 std::vector<uint8_t> Header(const Mac& from, uint16_t frameId, uint8_t service, uint8_t type, uint32_t xid,
                             const std::vector<uint8_t>& blocks)
 {
-    std::vector<uint8_t> f(Pc.begin(), Pc.end());
+    // Room for the whole frame first: growing it insert by insert makes
+    // GCC 12 at -O3 warn falsely of a copy past the MAC (-Warray-bounds).
+    std::vector<uint8_t> f;
+    f.reserve(Pc.size() + from.size() + 16 + blocks.size());
+    f.insert(f.end(), Pc.begin(), Pc.end());
     f.insert(f.end(), from.begin(), from.end());
     const uint8_t rest[] = {0x88,
                             0x92,
