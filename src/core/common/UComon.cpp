@@ -15,25 +15,41 @@ namespace quildor {
 
 namespace {
 
+// Where an integer text's digits start: after leading blanks, a sign and a
+// hexadecimal prefix (0x, 0X, $, x or X).
+struct Number_Start {
+    size_t Digits = 0;
+    bool Negative = false;
+    bool Hex = false;
+};
+
+Number_Start Scan_Number_Start(std::string_view s)
+{
+    Number_Start n;
+    size_t& i = n.Digits;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
+        ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        n.Negative = s[i] == '-';
+        ++i;
+    }
+    if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
+        n.Hex = true;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        n.Hex = true;
+        i += 2;
+    }
+    return n;
+}
+
 template <typename T> std::optional<T> Parse_Integer(std::string_view s)
 {
     using U = std::make_unsigned_t<T>;
-    size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
-        ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        neg = s[i] == '-';
-        ++i;
-    }
-    bool hex = false;
-    if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-        hex = true;
-        i += 2;
-    }
+    const Number_Start start = Scan_Number_Start(s);
+    size_t i = start.Digits;
+    const bool neg = start.Negative;
+    const bool hex = start.Hex;
     if (i >= s.size())
         return std::nullopt;
     // Accumulate in an unsigned type one size up is not available for 64
@@ -71,19 +87,9 @@ bool Is_Blank(char c)
 
 bool Is_Integer_Text(std::string_view s)
 {
-    size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
-        ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    bool hex = false;
-    if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-        hex = true;
-        i += 2;
-    }
+    const Number_Start start = Scan_Number_Start(s);
+    size_t i = start.Digits;
+    const bool hex = start.Hex;
     if (i >= s.size())
         return false;
     for (; i < s.size(); ++i) {
