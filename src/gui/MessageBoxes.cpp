@@ -1,5 +1,6 @@
 #include "MessageBoxes.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 
 namespace {
@@ -42,8 +43,29 @@ QMessageBox::StandardButton Show_Message(QWidget* parent, MsgKind kind, const QS
     case MsgKind::Confirmation:
         return QMessageBox::question(parent, QObject::tr("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No);
+    case MsgKind::Save_Question:
+        return QMessageBox::question(parent, QObject::tr("Confirm"), text,
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                     QMessageBox::Cancel);
     }
     return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton Ask_Save_Discard(QWidget* parent, const QString& text, const QString& save,
+                                             const QString& discard, const QString& keepEditing)
+{
+    if (Message_Hook())
+        return Message_Hook()(MsgKind::Save_Question, text);
+    QMessageBox box(QMessageBox::Question, QObject::tr("Confirm"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(save);
+    box.button(QMessageBox::Discard)->setText(discard);
+    box.button(QMessageBox::Cancel)->setText(keepEditing);
+    // Enter keeps editing: a slip of the key never throws work away.
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int r = box.exec();
+    return static_cast<QMessageBox::StandardButton>(r);
 }
 
 void Show_Error_Box(QWidget* parent, const QString& text)

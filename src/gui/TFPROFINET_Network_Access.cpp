@@ -51,6 +51,11 @@ QString Q(const std::string& s)
 constexpr int Txt_Errors_Intro = 1166;
 constexpr int Txt_Errors_Question = 1167;
 constexpr int Txt_Place_Device = 41; // "Device %1 "%2""
+constexpr int Txt_Close_Question = 1172;
+constexpr int Txt_Save = 1173;
+constexpr int Txt_Discard = 1174;
+constexpr int Txt_Keep_Editing = 1175;
+constexpr int Txt_Delete_Question = 1176;
 
 // The answer timeout of factor entry `index` at the device's update time,
 // above 1920 ms: the device would not be declared lost in time.
@@ -251,7 +256,8 @@ void TFPROFINET_Network_Access::FormCreate()
 
 void TFPROFINET_Network_Access::Set_Lang()
 {
-    setWindowTitle(Text(1100));
+    // "[*]" is where Qt shows the window's modified mark.
+    setWindowTitle(Text(1100) + QStringLiteral("[*]"));
     P_Title->Set_Desc(Text(1101));
     for (int c = 0; c < quildor::Device_List_Columns; ++c)
         ACG_ListDevice->Set_Header(c, Text(1102 + c));
@@ -387,6 +393,46 @@ void TFPROFINET_Network_Access::Check_Fields()
         ACG_ListDevice->Set_Font_Color(row, 0, quildor::Has_Error(found) ? QColor(Qt::red) : QColor());
         ACG_ListDevice->Set_Hint(row, 0, Rule_Texts(Ctx, found).join('\n'));
     }
+    Show_Edited_Mark();
+}
+
+bool TFPROFINET_Network_Access::Has_Unsaved_Edits() const
+{
+    // Before a load, and after a failed one, there is nothing OK could save.
+    if (Load_Failed || Loaded_Text.empty())
+        return false;
+    if (Shown_Device >= 0) {
+        const quildor::TPROFINET_Device& dev = *List_PROFINET_Device[static_cast<size_t>(Shown_Device)];
+        if (E_Dev_DevProp_NameStation->text().toStdString() != dev.FNameOfStation ||
+            E_Dev_DevProp_IPAddress->text().toStdString() != dev.FIPAddress)
+            return true;
+    }
+    return quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version) != Loaded_Text;
+}
+
+void TFPROFINET_Network_Access::Show_Edited_Mark()
+{
+    setWindowModified(Has_Unsaved_Edits());
+}
+
+void TFPROFINET_Network_Access::reject()
+{
+    if (Has_Unsaved_Edits()) {
+        switch (Ask_Save_Discard(this, Text(Txt_Close_Question), Text(Txt_Save), Text(Txt_Discard),
+                                 Text(Txt_Keep_Editing))) {
+        case QMessageBox::Save:
+            Btn_OKClick(); // closes only when the save went through
+            return;
+        case QMessageBox::Discard:
+            break;
+        default:
+            return;
+        }
+    }
+    Delete_PROFINET_Device();
+    Dropped.clear();
+    setWindowModified(false);
+    TWindow_Base::reject();
 }
 
 QStringList TFPROFINET_Network_Access::Network_Errors() const
@@ -451,6 +497,7 @@ bool TFPROFINET_Network_Access::Load_PROFINET_Network_Project()
 {
     Load_Failed = false;
     Dropped.clear();
+    Loaded_Text.clear();
     quildor::TNetwork_Load_Result result;
     const bool ok = Guard([&] {
         result = quildor::Load_PROFINET_Network_Project(List_PROFINET_Device, Ctx.State.Folder_Project,
@@ -461,6 +508,7 @@ bool TFPROFINET_Network_Access::Load_PROFINET_Network_Project()
         return false;
     }
     Dropped = std::move(result.Dropped);
+    Loaded_Text = quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version);
     return true;
 }
 
@@ -609,10 +657,15 @@ void TFPROFINET_Network_Access::Select_Device_From_Catalog()
 void TFPROFINET_Network_Access::Delete_Device()
 {
     const int row = ACG_ListDevice->Selected_Row();
-    if (!Selected_Device()) {
+    const quildor::TPROFINET_Device* dev = Selected_Device();
+    if (!dev) {
         Show_Message(this, MsgKind::Error, Text(1128));
         return;
     }
+    if (Show_Message(this, MsgKind::Confirmation,
+                     Q(quildor::Fill_Rule_Text(Text(Txt_Delete_Question).toStdString(),
+                                               {std::to_string(row), dev->FNameOfStation}))) != QMessageBox::Yes)
+        return;
     List_PROFINET_Device.erase(List_PROFINET_Device.begin() + row);
     Show_Device_List();
     // The panel follows the row now selected: it must never go on showing
@@ -635,6 +688,7 @@ void TFPROFINET_Network_Access::Modules_Definition()
         w->Prepare_Temp_Data();
         if (w->exec() == QDialog::Accepted)
             dev->Apply_Working_Slots(std::move(w->SlotList));
+        Show_Edited_Mark();
         w->SlotList.clear();
         w->Device = nullptr;
     });
@@ -736,6 +790,7 @@ void TFPROFINET_Network_Access::CB_Dev_DevProp_New_Session_SPIClick()
     if (Shown_Device >= 0)
         List_PROFINET_Device[static_cast<size_t>(Shown_Device)]->FNewSessionSPI =
             CB_Dev_DevProp_New_Session_SPI->isChecked();
+    Show_Edited_Mark();
 }
 
 void TFPROFINET_Network_Access::Btn_OKClick()
@@ -761,5 +816,6 @@ void TFPROFINET_Network_Access::Btn_OKClick()
         return;
     Delete_PROFINET_Device();
     Dropped.clear();
+    setWindowModified(false);
     accept();
 }

@@ -72,6 +72,15 @@ public:
     bool Load_PROFINET_Network_Project();
     void Save_PROFINET_Netword_Project();
 
+    // True when the window holds edits the network file does not: its save
+    // text differs from the one it loaded, or a name or address is typed
+    // but not yet taken. Closing then asks first.
+    bool Has_Unsaved_Edits() const;
+
+    // Escape, Cancel and the title-bar close: with unsaved edits the engineer
+    // chooses Save, Discard or Keep editing.
+    void reject() override;
+
     // The device of the selected row, null when none.
     quildor::TPROFINET_Device* Selected_Device() const;
 
@@ -102,6 +111,8 @@ private:
     // Every error of every device, one line each; empty when none.
     QStringList Network_Errors() const;
     void Go_To_Place();
+    // The title's "*" follows Has_Unsaved_Edits().
+    void Show_Edited_Mark();
 
     TTitleBand* P_Title = nullptr;
     QSplitter* Splitter1 = nullptr;
@@ -140,4 +151,7 @@ private:
     std::unique_ptr<quildor::TMaster_Facts> Master; // never null
     std::vector<quildor::TUpdate_Time> Update_Times; // the shown device's list
     std::optional<quildor::TFinding_Place> Pending_Place; // Show_At's, applied once shown
+    // The save text of the network as loaded (or last saved): what an edit is
+    // measured against.
+    std::string Loaded_Text;
 };

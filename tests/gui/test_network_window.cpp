@@ -70,6 +70,9 @@ class TestNetworkWindow : public QObject {
     std::unique_ptr<TFPROFINET_Network_Access> W;
     QList<QPair<MsgKind, QString>> Messages;
     QMessageBox::StandardButton Answer = QMessageBox::Ok;
+    // "Delete device ...?" is answered apart from the other boxes.
+    QStringList Delete_Questions;
+    QMessageBox::StandardButton Delete_Answer = QMessageBox::Yes;
     int Catalog_Openings = 0;
     int Pick = 0; // the device leaf the catalog picks next
 
@@ -167,7 +170,13 @@ private slots:
         Answer = QMessageBox::Ok;
         Catalog_Openings = 0;
         Pick = 0;
+        Delete_Questions.clear();
+        Delete_Answer = QMessageBox::Yes;
         Set_Message_Hook([this](MsgKind kind, const QString& text) {
+            if (kind == MsgKind::Confirmation && text.startsWith(Lng(1176).section('%', 0, 0))) {
+                Delete_Questions << text;
+                return Delete_Answer;
+            }
             Messages.append({kind, text});
             return Answer;
         });
@@ -187,7 +196,8 @@ private slots:
     void windowShape()
     {
         W->show();
-        QCOMPARE(W->windowTitle(), Lng(1100));
+        QCOMPARE(W->windowTitle(), Lng(1100) + "[*]"); // Qt's place of the edited mark
+        QVERIFY(!W->isWindowModified());
         QCOMPARE(W->size(), QSize(1150, 583));
         QVERIFY(W->windowFlags() & Qt::WindowMaximizeButtonHint);
         auto* grid = Grid();
@@ -326,18 +336,41 @@ private slots:
         Click("Btn_Modules");
         QCOMPARE(Messages[1].second, Lng(1130));
 
+        // Delete asks first; No keeps the device.
         Grid()->Select_Row(0);
+        Delete_Answer = QMessageBox::No;
+        Click("Btn_Delete_Device");
+        QCOMPARE(Delete_Questions, QStringList{"Delete device 0 \"io-0\" from the network?"});
+        QCOMPARE(Grid()->Row_Count(), 3);
+        QVERIFY(!W->isWindowModified());
+        Delete_Answer = QMessageBox::Yes;
         Click("Btn_Delete_Device");
         QCOMPARE(Grid()->Row_Count(), 2);
+        QVERIFY(W->isWindowModified());
         QCOMPARE(Grid()->Text(1, 0), QString("1"));
         QCOMPARE(W->List_PROFINET_Device[0]->FNameOfStation, std::string("io-1"));
         // The panel never goes on showing the deleted device.
         QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(), QString("io-1"));
 
+        // Closing with the edit asks, whichever way it is closed: Keep
+        // editing (the box's Cancel) leaves the window and its edit as they
+        // are; Discard closes and leaves the file as it was.
         const std::string before = File_Text();
+        Messages.clear();
+        Answer = QMessageBox::Cancel;
+        Click("Btn_Cancel");
+        QTest::keyClick(W.get(), Qt::Key_Escape);
+        W->close(); // the title bar's close box
+        QCOMPARE(Messages.size(), 3);
+        for (const auto& m : Messages)
+            QCOMPARE(m, qMakePair(MsgKind::Save_Question, Lng(1172)));
+        QVERIFY(W->isVisible());
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(2));
+        Answer = QMessageBox::Discard;
         Click("Btn_Cancel");
         QVERIFY(!W->isVisible());
         QCOMPARE(File_Text(), before);
+        Answer = QMessageBox::Ok;
 
         Open();
         QCOMPARE(W->List_PROFINET_Device.size(), size_t(3));

@@ -312,6 +312,11 @@ constexpr TLang_Default kDefaults[] = {
     {1167, "Save anyway?"},
     {1170, "Process Image"},
     {1171, "Shows where each submodule's data lie in the converter's input and output areas"},
+    {1172, "The network has edits that are not saved. Save them before closing?"},
+    {1173, "Save"},
+    {1174, "Discard"},
+    {1175, "Keep editing"},
+    {1176, "Delete device %1 \"%2\" from the network?"},
 
     // --- module definition window: 1200-1299 ---------------------------------
     {1200, "PROFINET Modules/Submodules Definition"},
@@ -357,6 +362,10 @@ constexpr TLang_Default kDefaults[] = {
     {1238, "Allowed values: %1"},
     {1239, "These parameter values break a rule; the device would refuse them:"},
     {1240, "Save anyway?"},
+    {1241, "The modules and parameters have edits that OK has not taken. Take them before closing?"},
+    {1242, "Take edits"},
+    {1243, "Discard"},
+    {1244, "Keep editing"},
 
     // --- device catalog window: 1300-1399 ------------------------------------
     {1300, "PROFINET Devices Catalog"},

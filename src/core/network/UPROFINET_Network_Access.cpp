@@ -177,6 +177,25 @@ void Save_Subslot(pugi::xml_node parent, const TPROFINET_Subslot& ss)
     }
 }
 
+void Save_Slots(pugi::xml_node d, const std::vector<std::unique_ptr<TPROFINET_Slot>>& slotList)
+{
+    if (slotList.empty())
+        return;
+    pugi::xml_node slots = d.append_child("Slots");
+    for (const auto& slot : slotList) {
+        pugi::xml_node se = slots.append_child("Slot");
+        const TPROFINET_Module* m = slot->Selected_Module;
+        Set(se, "Module_ID", m ? m->FID : std::string());
+        Set(se, "ModuleIdentNumber", m ? m->FModuleIdentNumber : 0);
+        Set(se, "SlotNumber", slot->FSlotNum);
+        if (!m || slot->SubSlotList.empty())
+            continue;
+        pugi::xml_node subslots = se.append_child("Subslots");
+        for (const auto& ss : slot->SubSlotList)
+            Save_Subslot(subslots, *ss);
+    }
+}
+
 void Save_Device(pugi::xml_node network, const TPROFINET_Device& dev)
 {
     pugi::xml_node d = network.append_child("Device");
@@ -193,21 +212,7 @@ void Save_Device(pugi::xml_node network, const TPROFINET_Device& dev)
     Set(d, "ReductionRadio", dev.FReductionRadio);
     Set(d, "AnswerTime", dev.FAnswerTime);
     Set(d, "ObjectUUID_LocalIndex", ap ? static_cast<int64_t>(ap->FObjectUUID_LocalIndex) : 1);
-    if (dev.SlotList.empty())
-        return;
-    pugi::xml_node slots = d.append_child("Slots");
-    for (const auto& slot : dev.SlotList) {
-        pugi::xml_node se = slots.append_child("Slot");
-        const TPROFINET_Module* m = slot->Selected_Module;
-        Set(se, "Module_ID", m ? m->FID : std::string());
-        Set(se, "ModuleIdentNumber", m ? m->FModuleIdentNumber : 0);
-        Set(se, "SlotNumber", slot->FSlotNum);
-        if (!m || slot->SubSlotList.empty())
-            continue;
-        pugi::xml_node subslots = se.append_child("Subslots");
-        for (const auto& ss : slot->SubSlotList)
-            Save_Subslot(subslots, *ss);
-    }
+    Save_Slots(d, dev.SlotList);
 }
 
 } // namespace
@@ -320,6 +325,13 @@ Add_PROFINET_Device(const std::filesystem::path& folderProject, const TGSDML& ca
     dev->Set_GSDML(std::move(doc));
     dev->ReadInfoFromGSDML();
     return dev;
+}
+
+std::string Slots_Text(const std::vector<std::unique_ptr<TPROFINET_Slot>>& slots)
+{
+    pugi::xml_document xml;
+    Save_Slots(xml.append_child("Device"), slots);
+    return Xml_To_String(xml);
 }
 
 std::string PROFINET_Network_Text(const TPROFINET_Device_List& devices, const std::string& swVersion)

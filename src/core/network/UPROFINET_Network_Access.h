@@ -50,6 +50,12 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
 std::string PROFINET_Network_Text(const TPROFINET_Device_List& devices,
                                   const std::string& swVersion = "1.007");
 
+// The slots' part of a device's save text: modules, submodules, mapping
+// options and parameter values. Two lists hold the same edits exactly when
+// their texts are equal (the module window compares its working copy with
+// the device's slots this way).
+std::string Slots_Text(const std::vector<std::unique_ptr<TPROFINET_Slot>>& slots);
+
 // Writes the network file atomically. Throws QuildorError when it cannot be
 // written; the old file then stays as it was.
 void Save_PROFINET_Netword_Project(const TPROFINET_Device_List& devices,
