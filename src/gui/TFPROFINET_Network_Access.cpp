@@ -40,7 +40,11 @@ namespace {
 
 constexpr int Client_Width = 1150;
 constexpr int Client_Height = 583;
-constexpr int Column_Widths[quildor::Device_List_Columns] = {65, 200, 200, 200, 200, 158};
+constexpr int Column_Widths[quildor::Device_List_Columns] = {65, 150, 110, 110, 140, 110, 140, 180, 220, 90};
+// Headers: number, name of station, IP address, update time, vendor,
+// product family, name, access point, GSDML file, mnemonic.
+constexpr int Column_Headers[quildor::Device_List_Columns] = {1102, 1115, 1117, 1120, 1103,
+                                                              1104, 1105, 1177, 1106, 1107};
 
 QString Q(const std::string& s)
 {
@@ -112,6 +116,10 @@ void TFPROFINET_Network_Access::FormCreate()
     // A maximised window gives its extra width to the last column.
     ACG_ListDevice->horizontalHeader()->setStretchLastSection(true);
     ACG_ListDevice->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A click on a header sorts by that column, a second one the other way.
+    ACG_ListDevice->horizontalHeader()->setSectionsClickable(true);
+    ACG_ListDevice->horizontalHeader()->setSortIndicatorShown(true);
+    ACG_ListDevice->horizontalHeader()->setSortIndicator(Sort_Column, Qt::AscendingOrder);
     listLayout->addWidget(ACG_ListDevice, 1);
     auto* listButtons = new QHBoxLayout;
     auto button = [this](QWidget* parent, const char* name, QStyle::StandardPixmap icon) {
@@ -138,8 +146,7 @@ void TFPROFINET_Network_Access::FormCreate()
         this, Ctx, listButtons, listButtons->indexOf(Btn_Process_Image) + 1,
         [this] { return quildor::dcp::Project_Devices_Of(List_PROFINET_Device); },
         [this] {
-            const int row = ACG_ListDevice->Selected_Row();
-            return row < static_cast<int>(List_PROFINET_Device.size()) ? row : -1;
+            return Device_Of_Row(ACG_ListDevice->Selected_Row());
         });
 
     // The property panel of the selected device.
@@ -224,9 +231,17 @@ void TFPROFINET_Network_Access::FormCreate()
     // Moving through the list with the keyboard shows each device too.
     connect(ACG_ListDevice->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
-                if (now.isValid() && now.row() != Shown_Device)
+                if (now.isValid() && Device_Of_Row(now.row()) != Shown_Device)
                     ACG_ListDeviceClickCell(now.row(), now.column());
             });
+    connect(ACG_ListDevice->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        Sort_Ascending = column == Sort_Column ? !Sort_Ascending : true;
+        Sort_Column = column;
+        ACG_ListDevice->horizontalHeader()->setSortIndicator(
+            column, Sort_Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        Show_Device_List(); // the shown device stays selected
+        Check_Fields();
+    });
     connect(Btn_Add_Catalog, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Btn_Add_CatalogClick);
     connect(Btn_Delete_Device, &QPushButton::clicked, this,
             &TFPROFINET_Network_Access::Btn_Delete_DeviceClick);
@@ -260,7 +275,7 @@ void TFPROFINET_Network_Access::Set_Lang()
     setWindowTitle(Text(1100) + QStringLiteral("[*]"));
     P_Title->Set_Desc(Text(1101));
     for (int c = 0; c < quildor::Device_List_Columns; ++c)
-        ACG_ListDevice->Set_Header(c, Text(1102 + c));
+        ACG_ListDevice->Set_Header(c, Text(Column_Headers[c]));
     ACG_ListDevice->setAccessibleName(Text(1101));
     Btn_Add_Catalog->setText(Text(1108));
     Btn_Add_Catalog->setToolTip(Text(1109));
@@ -304,7 +319,7 @@ void TFPROFINET_Network_Access::FormShow()
     Show_Device_List();
     if (!List_PROFINET_Device.empty()) {
         ACG_ListDevice->Select_Row(0);
-        Show_Data_Device(0);
+        Show_Data_Device(Device_Of_Row(0));
     } else {
         Show_Data_Device(-1);
     }
@@ -389,7 +404,7 @@ void TFPROFINET_Network_Access::Check_Fields()
     // The device list shows which devices break a rule: their number red.
     for (size_t d = 0; d < List_PROFINET_Device.size(); ++d) {
         const auto found = quildor::Check_Device(List_PROFINET_Device, d, *Master);
-        const int row = static_cast<int>(d);
+        const int row = Row_Of_Device(static_cast<int>(d));
         ACG_ListDevice->Set_Font_Color(row, 0, quildor::Has_Error(found) ? QColor(Qt::red) : QColor());
         ACG_ListDevice->Set_Hint(row, 0, Rule_Texts(Ctx, found).join('\n'));
     }
@@ -468,7 +483,7 @@ void TFPROFINET_Network_Access::Go_To_Place()
     Pending_Place.reset();
     if (place.Device < 0 || place.Device >= static_cast<int>(List_PROFINET_Device.size()))
         return;
-    ACG_ListDevice->Select_Row(place.Device);
+    ACG_ListDevice->Select_Row(Row_Of_Device(place.Device));
     Show_Data_Device(place.Device);
     using F = quildor::TFinding_Place::Field;
     switch (place.What) {
@@ -524,28 +539,48 @@ void TFPROFINET_Network_Access::Delete_PROFINET_Device()
     Shown_Device = -1;
 }
 
+int TFPROFINET_Network_Access::Device_Of_Row(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(Row_Device.size()))
+        return -1;
+    const int device = Row_Device[static_cast<size_t>(row)];
+    return device < static_cast<int>(List_PROFINET_Device.size()) ? device : -1;
+}
+
+int TFPROFINET_Network_Access::Row_Of_Device(int device) const
+{
+    const auto at = std::find(Row_Device.begin(), Row_Device.end(), device);
+    return at == Row_Device.end() ? -1 : static_cast<int>(at - Row_Device.begin());
+}
+
 quildor::TPROFINET_Device* TFPROFINET_Network_Access::Selected_Device() const
 {
-    const int row = ACG_ListDevice->Selected_Row();
-    if (row < 0 || row >= static_cast<int>(List_PROFINET_Device.size()))
-        return nullptr;
-    return List_PROFINET_Device[static_cast<size_t>(row)].get();
+    const int device = Device_Of_Row(ACG_ListDevice->Selected_Row());
+    return device < 0 ? nullptr : List_PROFINET_Device[static_cast<size_t>(device)].get();
 }
 
 void TFPROFINET_Network_Access::Show_Device_List()
 {
     const auto rows = quildor::Device_List_Rows(List_PROFINET_Device);
-    const int keep = ACG_ListDevice->Selected_Row();
+    const int keepRow = ACG_ListDevice->Selected_Row();
+    const int keepDevice = Shown_Device;
+    Row_Device = List_PROFINET_Device.empty() ? std::vector<int>{}
+                                             : quildor::Device_Row_Order(rows, Sort_Column, Sort_Ascending);
     const QSignalBlocker quiet(ACG_ListDevice->selectionModel());
     ACG_ListDevice->Set_Row_Count(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const auto source = static_cast<size_t>(Row_Device.empty() ? r : Row_Device[static_cast<size_t>(r)]);
         for (int c = 0; c < quildor::Device_List_Columns; ++c) {
-            const QString text = Q(rows[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+            const QString text = Q(rows[source][static_cast<size_t>(c)]);
             ACG_ListDevice->Set_Text(r, c, text);
             ACG_ListDevice->Set_Hint(r, c, text); // the whole text of a cut-off cell
             ACG_ListDevice->Set_Read_Only(r, c, true);
         }
-    ACG_ListDevice->Select_Row(std::min(keep, static_cast<int>(rows.size()) - 1));
+    }
+    // The device the panel shows stays selected wherever the order puts it;
+    // without one (just deleted) the selection keeps its row.
+    const int again = keepDevice >= 0 ? Row_Of_Device(keepDevice) : -1;
+    ACG_ListDevice->Select_Row(again >= 0 ? again : std::min(keepRow, static_cast<int>(rows.size()) - 1));
     ACG_ListDevice->viewport()->update();
 }
 
@@ -586,13 +621,13 @@ void TFPROFINET_Network_Access::Show_Data_Device(int Index)
 
 void TFPROFINET_Network_Access::ACG_ListDeviceClickCell(int row, int)
 {
-    if (row >= 0 && row < static_cast<int>(List_PROFINET_Device.size()))
-        Show_Data_Device(row);
+    if (const int device = Device_Of_Row(row); device >= 0)
+        Show_Data_Device(device);
 }
 
 void TFPROFINET_Network_Access::ACG_ListDeviceDblClickCell(int row, int)
 {
-    if (row >= 0 && row < static_cast<int>(List_PROFINET_Device.size()))
+    if (Device_Of_Row(row) >= 0)
         Modules_Definition();
     else
         Add_Device();
@@ -649,14 +684,14 @@ void TFPROFINET_Network_Access::Select_Device_From_Catalog()
         quildor::Give_Valid_Defaults(List_PROFINET_Device, *Master);
         const int added = static_cast<int>(List_PROFINET_Device.size()) - 1;
         Show_Device_List();
-        ACG_ListDevice->Select_Row(added);
+        ACG_ListDevice->Select_Row(Row_Of_Device(added));
         Show_Data_Device(added);
     });
 }
 
 void TFPROFINET_Network_Access::Delete_Device()
 {
-    const int row = ACG_ListDevice->Selected_Row();
+    const int row = Device_Of_Row(ACG_ListDevice->Selected_Row());
     const quildor::TPROFINET_Device* dev = Selected_Device();
     if (!dev) {
         Show_Message(this, MsgKind::Error, Text(1128));
@@ -667,10 +702,11 @@ void TFPROFINET_Network_Access::Delete_Device()
                                                {std::to_string(row), dev->FNameOfStation}))) != QMessageBox::Yes)
         return;
     List_PROFINET_Device.erase(List_PROFINET_Device.begin() + row);
+    Shown_Device = -1;
     Show_Device_List();
     // The panel follows the row now selected: it must never go on showing
     // (and editing) the device just deleted.
-    Show_Data_Device(ACG_ListDevice->Selected_Row());
+    Show_Data_Device(Device_Of_Row(ACG_ListDevice->Selected_Row()));
 }
 
 void TFPROFINET_Network_Access::Modules_Definition()
@@ -741,6 +777,7 @@ void TFPROFINET_Network_Access::E_Dev_DevProp_Exit(QLineEdit* Sender)
     }
     Refused_Edit = nullptr;
     (name ? dev.FNameOfStation : dev.FIPAddress) = text;
+    Show_Device_List(); // the list shows the name and address too
     Check_Fields();
 }
 
@@ -778,6 +815,7 @@ void TFPROFINET_Network_Access::CB_Dev_Change(QComboBox* Sender)
         CB_Dev_CycTime_Update->setCurrentIndex(o.Shown_Update);
         CB_Dev_CycTime_Answer->setCurrentIndex(o.Shown_Answer);
     }
+    Show_Device_List(); // the update time column
     Check_Fields();
     if (o.Message != 0 && !update)
         Show_Message(this, MsgKind::Error, Text(o.Message) + Q(o.Message_Tail));

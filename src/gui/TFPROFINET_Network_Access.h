@@ -81,6 +81,11 @@ public:
     // chooses Save, Discard or Keep editing.
     void reject() override;
 
+    // The list may be sorted by any column: a row's device, -1 for none
+    // (the empty row), and a device's row.
+    int Device_Of_Row(int row) const;
+    int Row_Of_Device(int device) const;
+
     // The device of the selected row, null when none.
     quildor::TPROFINET_Device* Selected_Device() const;
 
@@ -154,4 +159,8 @@ private:
     // The save text of the network as loaded (or last saved): what an edit is
     // measured against.
     std::string Loaded_Text;
+    // The list's order: the device of each row, and the column sorted by.
+    std::vector<int> Row_Device;
+    int Sort_Column = 0;
+    bool Sort_Ascending = true;
 };

@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -36,6 +37,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <memory>
@@ -201,16 +203,17 @@ private slots:
         QCOMPARE(W->size(), QSize(1150, 583));
         QVERIFY(W->windowFlags() & Qt::WindowMaximizeButtonHint);
         auto* grid = Grid();
-        QCOMPARE(grid->Col_Count(), 6);
         QCOMPARE(grid->Row_Count(), 1); // no device: one empty row
-        const int widths[] = {65, 200, 200, 200, 200, 158};
-        for (int c = 0; c < 6; ++c) {
-            if (c < 5)
-                QCOMPARE(grid->columnWidth(c), widths[c]);
-            else // the last one takes what is left
-                QVERIFY(grid->columnWidth(c) >= widths[c]);
-            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), Lng(1102 + c));
-        }
+        const QStringList headers = {"Device #", "Name of Station", "IP Address", "Update Time [ms]",
+                                     "Vendor",   "Product Family",  "Name",       "Access Point",
+                                     "Name of GSDML", "Mnemonic"};
+        QCOMPARE(grid->Col_Count(), int(headers.size()));
+        for (int c = 0; c < headers.size(); ++c)
+            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+        // The list takes what a larger window gives.
+        const int listHeight = grid->height();
+        W->resize(1400, 900);
+        QTRY_VERIFY(grid->height() > listHeight + 200);
         QCOMPARE(Get<QComboBox>("CB_Dev_CycTime_Answer")->count(), 253);
         QVERIFY(Get<QWidget>("ScrollBox1") && Get<QWidget>("P_Device_Properties") &&
                 Get<QWidget>("Splitter1"));
@@ -226,9 +229,14 @@ private slots:
         QCOMPARE(W->List_PROFINET_Device.size(), size_t(1));
         QVERIFY(fs::is_regular_file(Project() / "GSDML" / kFixture));
         QCOMPARE(Grid()->Text(0, 0), QString("0"));
-        QCOMPARE(Grid()->Text(0, 1), QString("Test Vendor"));
-        QCOMPARE(Grid()->Text(0, 4), QString(kFixture));
         const auto& dev = *W->List_PROFINET_Device[0];
+        // What the engineer checks at a glance, and the access point chosen
+        // beside its family.
+        const QStringList row = {"0", QString::fromStdString(dev.FNameOfStation),
+                                 QString::fromStdString(dev.FIPAddress), "2", "Test Vendor", "I/O", "NetTest",
+                                 QString::fromStdString(dev.FDeviceName), kFixture, ""};
+        for (int c = 0; c < row.size(); ++c)
+            QCOMPARE(Grid()->Text(0, c), row[c]);
         QCOMPARE(dev.FSendClock, 32);
         QCOMPARE(dev.FReductionRadio, 2);
         QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(),
@@ -243,6 +251,27 @@ private slots:
         QCOMPARE(Catalog_Openings, 10); // with ten it does not
         QCOMPARE(Messages.size(), 1);
         QCOMPARE(Messages[0].second, Lng(1129));
+
+        // Two clicks on the IP Address header: the highest address first (by
+        // value: .10 above .9), and the panel shows the device of the row.
+        QHeaderView* header = Grid()->horizontalHeader();
+        for (int click = 0; click < 2; ++click)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+        QStringList shown, expectedOrder;
+        for (int r = 0; r < 10; ++r)
+            shown << Grid()->Text(r, 2);
+        expectedOrder = shown;
+        std::sort(expectedOrder.begin(), expectedOrder.end(), [](const QString& a, const QString& b) {
+            return a.section('.', 3).toInt() > b.section('.', 3).toInt();
+        });
+        QCOMPARE(shown, expectedOrder);
+        QVERIFY(shown.first() != shown.last());
+        Grid()->Select_Row(0);
+        QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_IPAddress")->text(), shown.first());
+        QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(), Grid()->Text(0, 1));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
 
         const std::string expected = quildor::PROFINET_Network_Text(W->List_PROFINET_Device);
         Click("Btn_OK");

@@ -317,6 +317,7 @@ constexpr TLang_Default kDefaults[] = {
     {1174, "Discard"},
     {1175, "Keep editing"},
     {1176, "Delete device %1 \"%2\" from the network?"},
+    {1177, "Access Point"},
 
     // --- module definition window: 1200-1299 ---------------------------------
     {1200, "PROFINET Modules/Submodules Definition"},

@@ -15,15 +15,35 @@
 
 namespace quildor {
 
-// One row of the device list: "Device #", "Vendor", "Product Family" (the
-// document's main family), "Name" (its product family), "Name of GSDML",
-// "Mnemonic" (empty).
-using TDevice_List_Row = std::array<std::string, 6>;
-constexpr int Device_List_Columns = 6;
+// One row of the device list, one cell per column of TDevice_Column: the
+// number, name of station, IP address and update time the engineer checks
+// at a glance, then the vendor, the document's main family, its product
+// family, the access point chosen, the GSDML file and the mnemonic (empty).
+enum TDevice_Column {
+    Device_Col_Number,
+    Device_Col_Name_Of_Station,
+    Device_Col_IP_Address,
+    Device_Col_Update_Time,
+    Device_Col_Vendor,
+    Device_Col_Product_Family,
+    Device_Col_Family_Name,
+    Device_Col_Access_Point,
+    Device_Col_GSDML_Name,
+    Device_Col_Mnemonic,
+};
+constexpr int Device_List_Columns = 10;
+using TDevice_List_Row = std::array<std::string, Device_List_Columns>;
 constexpr int Max_Network_Devices = 10;
 
 // One row per device in network order; one empty row when there is none.
+// The update time is in ms ("0.5"), as the update list shows it.
 std::vector<TDevice_List_Row> Device_List_Rows(const TPROFINET_Device_List& devices);
+
+// The order in which the list shows `rows` sorted by `column`: row indexes,
+// ties kept in network order. Numbers, addresses and times compare by value
+// ("10" after "9", "192.168.0.10" after "192.168.0.9"), texts without regard
+// to case.
+std::vector<int> Device_Row_Order(const std::vector<TDevice_List_Row>& rows, int column, bool ascending);
 
 // Name of station: 31 characters or fewer (else message 1131). Characters,
 // not bytes: a name typed with accented letters counts each letter once.
