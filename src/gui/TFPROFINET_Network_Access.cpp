@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -148,6 +150,11 @@ void TFPROFINET_Network_Access::FormCreate()
         [this] {
             return Device_Of_Row(ACG_ListDevice->Selected_Row());
         });
+    // Delete in the list deletes the selected device (asking first); in an
+    // edit it stays the key that deletes characters.
+    auto* del = new QShortcut(QKeySequence::Delete, ACG_ListDevice);
+    del->setContext(Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, &TFPROFINET_Network_Access::Delete_Device);
 
     // The property panel of the selected device.
     ScrollBox1 = new QScrollArea(Splitter1);
@@ -260,6 +267,12 @@ void TFPROFINET_Network_Access::FormCreate()
     connect(CB_Dev_DevProp_New_Session_SPI, &QCheckBox::clicked, this,
             &TFPROFINET_Network_Access::CB_Dev_DevProp_New_Session_SPIClick);
 
+    // Enter presses the button that has the focus. There is no default
+    // button (Enter in an edit takes the value, never closes the window),
+    // so the buttons pass Enter on to the filter.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->installEventFilter(this);
+
     P_Title->Set_Code(Q(Ctx.State.Software_Code));
     resize(Client_Width, Client_Height);
     if (const QScreen* screen = QApplication::primaryScreen())
@@ -277,13 +290,13 @@ void TFPROFINET_Network_Access::Set_Lang()
     for (int c = 0; c < quildor::Device_List_Columns; ++c)
         ACG_ListDevice->Set_Header(c, Text(Column_Headers[c]));
     ACG_ListDevice->setAccessibleName(Text(1101));
-    Btn_Add_Catalog->setText(Text(1108));
+    Btn_Add_Catalog->setText(With_Mnemonic(Text(1108), Text(1178)));
     Btn_Add_Catalog->setToolTip(Text(1109));
-    Btn_Delete_Device->setText(Text(1110));
+    Btn_Delete_Device->setText(With_Mnemonic(Text(1110), Text(1179)));
     Btn_Delete_Device->setToolTip(Text(1111));
-    Btn_Modules->setText(Text(1112));
+    Btn_Modules->setText(With_Mnemonic(Text(1112), Text(1180)));
     Btn_Modules->setToolTip(Text(1113));
-    Btn_Process_Image->setText(Text(1170));
+    Btn_Process_Image->setText(With_Mnemonic(Text(1170), Text(1181)));
     Btn_Process_Image->setToolTip(Text(1171));
     L_Dev_Properties->setText(Text(1114));
     L_Dev_DevProp_NameStation->setText(Text(1115));
@@ -302,9 +315,9 @@ void TFPROFINET_Network_Access::Set_Lang()
     Set_Field_Hint(CB_Dev_CycTime_Answer, Text(1123));
     CB_Dev_CycTime_Answer->setAccessibleName(Text(1122));
     L_Dev_CycTime_Answer_Real->setAccessibleName(Text(1122));
-    Btn_OK->setText(Text(1124));
+    Btn_OK->setText(With_Mnemonic(Text(1124), Text(1182)));
     Btn_OK->setToolTip(Text(1125));
-    Btn_Cancel->setText(Text(1126));
+    Btn_Cancel->setText(With_Mnemonic(Text(1126), Text(1183)));
     Btn_Cancel->setToolTip(Text(1127));
     L_Rule_Status->setAccessibleName(Text(1114));
     Check_Fields(); // the reasons in the new language
@@ -750,6 +763,16 @@ void TFPROFINET_Network_Access::Show_Process_Image()
 
 bool TFPROFINET_Network_Access::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && !In_Exit_Check) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched))
             E_Dev_DevProp_Exit(edit);

@@ -24,6 +24,7 @@
 #include "shell/AppState.h"
 #include "shell/UNew_Project.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -285,6 +286,55 @@ private slots:
         QCOMPARE(Grid()->Text(9, 0), QString("9"));
     }
 
+    // The window from the keyboard alone: Tab leaves the list and reaches
+    // every button, Shift+Tab leaves it backwards, the buttons have distinct
+    // Alt letters, Delete in the list and Enter on a button act (asking).
+    void keyboardReachesEveryButtonAndDeletes()
+    {
+        Write_Network(3);
+        W->show();
+        QApplication::setActiveWindow(W.get());
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        TGrid* grid = Grid();
+        grid->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+
+        std::set<QWidget*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == grid)
+                break;
+            reached.insert(QApplication::focusWidget());
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid)); // round the window and back
+        std::set<QString> letters;
+        for (QPushButton* b : W->findChildren<QPushButton*>()) {
+            QVERIFY2(reached.count(b), qPrintable(b->objectName()));
+            const QKeySequence alt = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!alt.isEmpty() && letters.insert(alt.toString()).second, qPrintable(b->text()));
+        }
+        QTest::keyClick(grid, Qt::Key_Backtab);
+        QVERIFY(QApplication::focusWidget() != grid);
+
+        grid->setFocus();
+        grid->Select_Row(1);
+        Delete_Answer = QMessageBox::No;
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(Delete_Questions, QStringList{"Delete device 1 \"io-1\" from the network?"});
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(3));
+        Delete_Answer = QMessageBox::Yes;
+        auto* del = Get<QPushButton>("Btn_Delete_Device");
+        del->setFocus();
+        QTest::keyClick(del, Qt::Key_Return);
+        QCOMPARE(Delete_Questions.size(), 2);
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(2));
+        QCOMPARE(W->List_PROFINET_Device[1]->FNameOfStation, std::string("io-2"));
+        // Enter in an edit takes the value and closes nothing.
+        Type("E_Dev_DevProp_NameStation", "io-x");
+        QVERIFY(W->isVisible());
+        QVERIFY(Messages.isEmpty());
+    }
+
     void propertyEditsAreCheckedWhenLeft()
     {
         Write_Network(1);
@@ -499,7 +549,7 @@ private slots:
         W->show();
         const std::string before = File_Text();
         auto* button = Get<QPushButton>("Btn_Process_Image");
-        QCOMPARE(button->text(), Lng(1170));
+        QCOMPARE(button->text().remove(QLatin1Char('&')), Lng(1170)); // its Alt letter aside
         QCOMPARE(button->toolTip(), Lng(1171));
         Get<QLineEdit>("E_Dev_DevProp_NameStation")->setText("io-typed");
         // What the map window shows, read while it is open.

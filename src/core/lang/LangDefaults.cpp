@@ -318,6 +318,15 @@ constexpr TLang_Default kDefaults[] = {
     {1175, "Keep editing"},
     {1176, "Delete device %1 \"%2\" from the network?"},
     {1177, "Access Point"},
+    // Alt+letter of the window's buttons: Add From Catalog, Delete Device, Modules,
+    // Process Image, OK, Cancel, PROFINET Online (a letter of the caption in each language).
+    {1178, "A"},
+    {1179, "D"},
+    {1180, "M"},
+    {1181, "P"},
+    {1182, "O"},
+    {1183, "C"},
+    {1184, "L"},
 
     // --- module definition window: 1200-1299 ---------------------------------
     {1200, "PROFINET Modules/Submodules Definition"},
