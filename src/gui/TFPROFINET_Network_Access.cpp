@@ -136,8 +136,12 @@ void TFPROFINET_Network_Access::FormCreate()
     Btn_Delete_Device = button(listPanel, "Btn_Delete_Device", QStyle::SP_TrashIcon);
     Btn_Modules = button(listPanel, "Btn_Modules", QStyle::SP_FileDialogDetailedView);
     Btn_Process_Image = button(listPanel, "Btn_Process_Image", QStyle::SP_FileDialogContentsView);
+    Btn_Copy = button(listPanel, "Btn_Copy", QStyle::SP_FileLinkIcon);
+    Btn_Paste = button(listPanel, "Btn_Paste", QStyle::SP_DialogApplyButton);
     listButtons->addWidget(Btn_Add_Catalog);
     listButtons->addWidget(Btn_Delete_Device);
+    listButtons->addWidget(Btn_Copy);
+    listButtons->addWidget(Btn_Paste);
     listButtons->addWidget(Btn_Modules);
     listButtons->addWidget(Btn_Process_Image);
     listButtons->addStretch(1);
@@ -155,6 +159,15 @@ void TFPROFINET_Network_Access::FormCreate()
     auto* del = new QShortcut(QKeySequence::Delete, ACG_ListDevice);
     del->setContext(Qt::WidgetShortcut);
     connect(del, &QShortcut::activated, this, &TFPROFINET_Network_Access::Delete_Device);
+    // Ctrl+C and Ctrl+V copy devices in the list; in an edit they copy text.
+    auto* copy = new QShortcut(QKeySequence::Copy, ACG_ListDevice);
+    copy->setContext(Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, &TFPROFINET_Network_Access::Copy_Device);
+    auto* paste = new QShortcut(QKeySequence::Paste, ACG_ListDevice);
+    paste->setContext(Qt::WidgetShortcut);
+    connect(paste, &QShortcut::activated, this, &TFPROFINET_Network_Access::Paste_Device);
+    connect(Btn_Copy, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Copy_Device);
+    connect(Btn_Paste, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Paste_Device);
 
     // The property panel of the selected device.
     ScrollBox1 = new QScrollArea(Splitter1);
@@ -298,6 +311,10 @@ void TFPROFINET_Network_Access::Set_Lang()
     Btn_Modules->setToolTip(Text(1113));
     Btn_Process_Image->setText(With_Mnemonic(Text(1170), Text(1181)));
     Btn_Process_Image->setToolTip(Text(1171));
+    Btn_Copy->setText(With_Mnemonic(Text(1185), Text(1189)));
+    Btn_Copy->setToolTip(Text(1186));
+    Btn_Paste->setText(With_Mnemonic(Text(1187), Text(1190)));
+    Btn_Paste->setToolTip(Text(1188));
     L_Dev_Properties->setText(Text(1114));
     L_Dev_DevProp_NameStation->setText(Text(1115));
     Set_Field_Hint(E_Dev_DevProp_NameStation, Text(1116));
@@ -337,6 +354,7 @@ void TFPROFINET_Network_Access::FormShow()
         Show_Data_Device(-1);
     }
     Btn_Add_Catalog->setEnabled(loaded);
+    Btn_Paste->setEnabled(loaded && !Copied_Text.empty());
     // After a failed load the window holds no network to map.
     Btn_Process_Image->setEnabled(loaded);
     if (!Dropped.empty()) {
@@ -720,6 +738,39 @@ void TFPROFINET_Network_Access::Delete_Device()
     // The panel follows the row now selected: it must never go on showing
     // (and editing) the device just deleted.
     Show_Data_Device(Device_Of_Row(ACG_ListDevice->Selected_Row()));
+}
+
+void TFPROFINET_Network_Access::Copy_Device()
+{
+    const quildor::TPROFINET_Device* dev = Selected_Device();
+    if (!dev) {
+        Show_Message(this, MsgKind::Error, Text(1130));
+        return;
+    }
+    // What the device holds now; a name or address typed and not yet taken
+    // is the engineer's to finish first.
+    Copied_Text = quildor::PROFINET_Device_Text(*dev, Ctx.State.Current_Version);
+    Btn_Paste->setEnabled(!Load_Failed);
+}
+
+void TFPROFINET_Network_Access::Paste_Device()
+{
+    if (Load_Failed || Copied_Text.empty())
+        return;
+    if (List_PROFINET_Device.size() >= quildor::Max_Network_Devices) {
+        Show_Message(this, MsgKind::Error, Text(1129));
+        return;
+    }
+    Guard([&] {
+        quildor::TGSDML_Documents documents = quildor::Documents_Of(List_PROFINET_Device);
+        if (!quildor::Paste_Device_Copy(List_PROFINET_Device, Copied_Text, Ctx.State.Folder_Project, documents,
+                                        *Master))
+            return;
+        const int added = static_cast<int>(List_PROFINET_Device.size()) - 1;
+        Show_Device_List();
+        ACG_ListDevice->Select_Row(Row_Of_Device(added));
+        Show_Data_Device(added);
+    });
 }
 
 void TFPROFINET_Network_Access::Modules_Definition()

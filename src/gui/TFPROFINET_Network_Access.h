@@ -62,6 +62,10 @@ public:
     void Add_Device();
     void Select_Device_From_Catalog();
     void Delete_Device();
+    // Copy keeps the selected device's save text; Paste appends a copy of it
+    // with a new valid name and the next free address (refused at ten).
+    void Copy_Device();
+    void Paste_Device();
     void Modules_Definition();
     // Compiles the devices as the window holds them (their network text in
     // place of the file, writing nothing) and shows the process-image map.
@@ -126,6 +130,8 @@ private:
     QPushButton* Btn_Delete_Device = nullptr;
     QPushButton* Btn_Modules = nullptr;
     QPushButton* Btn_Process_Image = nullptr;
+    QPushButton* Btn_Copy = nullptr;
+    QPushButton* Btn_Paste = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QFrame* P_Device_Properties = nullptr;
     QLabel* L_Dev_Properties = nullptr;
@@ -161,6 +167,8 @@ private:
     std::string Loaded_Text;
     // The list's order: the device of each row, and the column sorted by.
     std::vector<int> Row_Device;
+    // The copied device's save text; empty when nothing was copied.
+    std::string Copied_Text;
     int Sort_Column = 0;
     bool Sort_Ascending = true;
 };

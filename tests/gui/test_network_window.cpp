@@ -295,6 +295,7 @@ private slots:
         W->show();
         QApplication::setActiveWindow(W.get());
         QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        Click("Btn_Copy"); // so Paste is enabled too
         TGrid* grid = Grid();
         grid->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
@@ -333,6 +334,62 @@ private slots:
         Type("E_Dev_DevProp_NameStation", "io-x");
         QVERIFY(W->isVisible());
         QVERIFY(Messages.isEmpty());
+    }
+
+    // Ctrl+C, Ctrl+V: the copy keeps description, modules, parameters,
+    // timing and option, and gets a valid name and address of its own; the
+    // buttons do the same, up to the ten-device limit.
+    void pasteGivesAValidDistinctNameAndAddress()
+    {
+        Write_Network(2, {}, true);
+        Write_Own_ParGen();
+        W->show();
+        QApplication::setActiveWindow(W.get());
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        quildor::TPROFINET_Device& original = *W->List_PROFINET_Device[1];
+        original.FAnswerTime = 7;
+        original.FNewSessionSPI = true;
+        const std::string heldSlots = quildor::Slots_Text(original.SlotList);
+        QVERIFY(heldSlots.find("<Param") != std::string::npos); // a device with parameters
+
+        Grid()->setFocus();
+        Grid()->Select_Row(1);
+        QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(3));
+        const quildor::TPROFINET_Device& copy = *W->List_PROFINET_Device[2];
+        QCOMPARE(quildor::Slots_Text(copy.SlotList), heldSlots);
+        QCOMPARE(copy.FDeviceName, original.FDeviceName);
+        QCOMPARE(copy.FDeviceNameID, original.FDeviceNameID);
+        QCOMPARE(copy.FSendClock, original.FSendClock);
+        QCOMPARE(copy.FReductionRadio, original.FReductionRadio);
+        QCOMPARE(copy.FAnswerTime, 7);
+        QVERIFY(copy.FNewSessionSPI);
+        // The panel shows the copy, whose fields break no rule.
+        QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(), QString::fromStdString(copy.FNameOfStation));
+        QVERIFY(W->Shown_Findings().empty());
+        QVERIFY(W->isWindowModified());
+
+        for (int i = 3; i < 10; ++i)
+            Click("Btn_Paste");
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(10));
+        std::set<std::string> names, addresses;
+        for (const auto& d : W->List_PROFINET_Device) {
+            names.insert(d->FNameOfStation);
+            addresses.insert(d->FIPAddress);
+        }
+        QCOMPARE(names.size(), size_t(10));
+        QCOMPARE(addresses.size(), size_t(10));
+        QVERIFY(Messages.isEmpty());
+        Click("Btn_Paste");
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(10));
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].second, Lng(1129));
+        // Saved and read back, every device keeps every rule.
+        Messages.clear();
+        Click("Btn_OK");
+        QVERIFY(!W->isVisible());
+        QVERIFY(Messages.isEmpty()); // no rule broken, nothing asked
     }
 
     void propertyEditsAreCheckedWhenLeft()

@@ -327,6 +327,12 @@ constexpr TLang_Default kDefaults[] = {
     {1182, "O"},
     {1183, "C"},
     {1184, "L"},
+    {1185, "Copy Device"},
+    {1186, "Copies the selected device with its modules, parameters and timing (Ctrl+C)"},
+    {1187, "Paste Device"},
+    {1188, "Adds a copy of the copied device with a new name of station and the next free address (Ctrl+V)"},
+    {1189, "Y"},
+    {1190, "T"},
 
     // --- module definition window: 1200-1299 ---------------------------------
     {1200, "PROFINET Modules/Submodules Definition"},

@@ -301,6 +301,26 @@ void Give_Valid_Defaults(TPROFINET_Device_List& devices, const TMaster_Facts& ma
     dev.FUpdateTime = best->Index;
 }
 
+bool Paste_Device_Copy(TPROFINET_Device_List& devices, std::string_view deviceText,
+                       const std::filesystem::path& folderProject, TGSDML_Documents& documents,
+                       const TMaster_Facts& master)
+{
+    if (devices.size() >= static_cast<size_t>(Max_Network_Devices))
+        return false;
+    TPROFINET_Device_List copied;
+    Load_PROFINET_Network_Text(copied, deviceText, folderProject, documents);
+    if (copied.size() != 1)
+        return false;
+    TPROFINET_Device& dev = *copied.front();
+    std::vector<std::string> taken = Names_Of(devices);
+    taken.push_back(master.Name);
+    const std::string base = !dev.FNameOfStation.empty() ? dev.FNameOfStation : dev.FDeviceName;
+    dev.FNameOfStation = Unique_Station_Name(Station_Name_From(base), taken);
+    dev.FIPAddress = Next_Free_Address(master.IP, master.Mask, Addresses_Of(devices)).value_or("");
+    devices.push_back(std::move(copied.front()));
+    return true;
+}
+
 std::vector<TUpdate_Time> Update_Time_List(const TPROFINET_Device& device)
 {
     std::vector<TUpdate_Time> list =

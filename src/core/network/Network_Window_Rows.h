@@ -113,6 +113,18 @@ TRule_Findings Check_Device(const TPROFINET_Device_List& devices, size_t index, 
 // by adding devices keeps every rule.
 void Give_Valid_Defaults(TPROFINET_Device_List& devices, const TMaster_Facts& master);
 
+// Pasting a copied device: `deviceText` is the copy's save text
+// (PROFINET_Device_Text). The copy keeps its access point, description,
+// modules, parameters, timing and option; it gets a valid name of station
+// made unique from its own and the next free address of the master's subnet
+// (none when it is full), and is appended. False, appending nothing, when
+// the network already holds Max_Network_Devices devices or the text holds
+// no device that can be rebuilt (its GSDML copy gone). Throws XmlParseError
+// for a text that is not well-formed.
+bool Paste_Device_Copy(TPROFINET_Device_List& devices, std::string_view deviceText,
+                       const std::filesystem::path& folderProject, TGSDML_Documents& documents,
+                       const TMaster_Facts& master);
+
 // The update-time list: the times the device can run, each once, ascending.
 // The device's own send clock and ratio stand for their time, so what the
 // list shows is what the image gets; a pair it cannot run is listed too (in

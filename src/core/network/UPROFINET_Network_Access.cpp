@@ -222,14 +222,13 @@ std::string Device_GSDML_FileName(const TPROFINET_Device& device)
     return device.GSDML() ? std::string(device.GSDML()->FGSDML_FileName) : std::string();
 }
 
-TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& devices,
-                                                   const std::filesystem::path& folderProject,
-                                                   const std::filesystem::path& networkFile)
+namespace {
+
+// The devices of a parsed network file, appended to `devices`.
+TNetwork_Load_Result Load_Network(TPROFINET_Device_List& devices, const pugi::xml_document& xml,
+                                  const std::filesystem::path& folderProject, TGSDML_Documents& decoded)
 {
     TNetwork_Load_Result result;
-    pugi::xml_document xml;
-    if (!Load_Xml_File(xml, networkFile))
-        return result;
     result.File_Found = true;
     const pugi::xml_node network = xml.child("PROFINET_Master_Network").child("Network");
 
@@ -237,7 +236,6 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
     // loaded, so an error never leaves half a network behind.
     TPROFINET_Device_List loaded;
     const std::filesystem::path gsdmlFolder = folderProject / "GSDML";
-    std::map<std::string, std::shared_ptr<TGSDML>> decoded;
     int position = 0;
     for (pugi::xml_node e : Elements(network)) {
         const int pos = position++;
@@ -295,6 +293,37 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
     return result;
 }
 
+} // namespace
+
+TGSDML_Documents Documents_Of(const TPROFINET_Device_List& devices)
+{
+    TGSDML_Documents documents;
+    for (const auto& dev : devices)
+        if (dev->GSDML_Shared())
+            documents.emplace(Device_GSDML_FileName(*dev), dev->GSDML_Shared());
+    return documents;
+}
+
+TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& devices,
+                                                   const std::filesystem::path& folderProject,
+                                                   const std::filesystem::path& networkFile)
+{
+    pugi::xml_document xml;
+    if (!Load_Xml_File(xml, networkFile))
+        return {};
+    TGSDML_Documents decoded;
+    return Load_Network(devices, xml, folderProject, decoded);
+}
+
+TNetwork_Load_Result Load_PROFINET_Network_Text(TPROFINET_Device_List& devices, std::string_view text,
+                                                const std::filesystem::path& folderProject,
+                                                TGSDML_Documents& documents)
+{
+    pugi::xml_document xml;
+    Load_Xml_Buffer(xml, text, "PROFINET_Master_Network.xml");
+    return Load_Network(devices, xml, folderProject, documents);
+}
+
 std::unique_ptr<TPROFINET_Device>
 Add_PROFINET_Device(const std::filesystem::path& folderProject, const TGSDML& catalogDocument,
                     const std::string& Selected_Device_ID, const std::string& Selected_Device,
@@ -325,6 +354,15 @@ Add_PROFINET_Device(const std::filesystem::path& folderProject, const TGSDML& ca
     dev->Set_GSDML(std::move(doc));
     dev->ReadInfoFromGSDML();
     return dev;
+}
+
+std::string PROFINET_Device_Text(const TPROFINET_Device& device, const std::string& swVersion)
+{
+    pugi::xml_document xml;
+    pugi::xml_node root = xml.append_child("PROFINET_Master_Network");
+    xml.append_child(pugi::node_comment).set_value(("SW_VERSION = " + swVersion).c_str());
+    Save_Device(root.append_child("Network"), device);
+    return Xml_To_String(xml);
 }
 
 std::string Slots_Text(const std::vector<std::unique_ptr<TPROFINET_Slot>>& slots)
