@@ -34,9 +34,12 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -73,6 +76,31 @@ quildor::TRule_Findings Answer_Findings(const quildor::TPROFINET_Device& dev, in
     return {{quildor::TSeverity::Error, quildor::rule_text::Answer_Time_Too_Long,
              {quildor::Answer_Time_Text(dev, index)}}};
 }
+
+// One edit of the network: its save text before and after. The first
+// redo is the edit itself, already done.
+class TNetwork_Edit : public QUndoCommand {
+public:
+    TNetwork_Edit(TFPROFINET_Network_Access* window, std::string before, std::string after, int shownBefore,
+                  int shownAfter)
+        : W(window), Before(std::move(before)), After(std::move(after)), Shown_Before(shownBefore),
+          Shown_After(shownAfter)
+    {
+    }
+    void undo() override { W->Restore_Network_Text(Before, Shown_Before); }
+    void redo() override
+    {
+        if (Done)
+            W->Restore_Network_Text(After, Shown_After);
+        Done = true;
+    }
+
+private:
+    TFPROFINET_Network_Access* W;
+    std::string Before, After;
+    int Shown_Before, Shown_After;
+    bool Done = false;
+};
 
 } // namespace
 
@@ -129,7 +157,6 @@ void TFPROFINET_Network_Access::FormCreate()
         b->setObjectName(name);
         b->setIcon(style()->standardIcon(icon));
         b->setAutoDefault(false);
-        b->setMinimumWidth(140);
         return b;
     };
     Btn_Add_Catalog = button(listPanel, "Btn_Add_Catalog", QStyle::SP_FileDialogNewFolder);
@@ -138,10 +165,14 @@ void TFPROFINET_Network_Access::FormCreate()
     Btn_Process_Image = button(listPanel, "Btn_Process_Image", QStyle::SP_FileDialogContentsView);
     Btn_Copy = button(listPanel, "Btn_Copy", QStyle::SP_FileLinkIcon);
     Btn_Paste = button(listPanel, "Btn_Paste", QStyle::SP_DialogApplyButton);
+    Btn_Undo = button(listPanel, "Btn_Undo", QStyle::SP_ArrowBack);
+    Btn_Redo = button(listPanel, "Btn_Redo", QStyle::SP_ArrowForward);
     listButtons->addWidget(Btn_Add_Catalog);
     listButtons->addWidget(Btn_Delete_Device);
     listButtons->addWidget(Btn_Copy);
     listButtons->addWidget(Btn_Paste);
+    listButtons->addWidget(Btn_Undo);
+    listButtons->addWidget(Btn_Redo);
     listButtons->addWidget(Btn_Modules);
     listButtons->addWidget(Btn_Process_Image);
     listButtons->addStretch(1);
@@ -168,6 +199,18 @@ void TFPROFINET_Network_Access::FormCreate()
     connect(paste, &QShortcut::activated, this, &TFPROFINET_Network_Access::Paste_Device);
     connect(Btn_Copy, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Copy_Device);
     connect(Btn_Paste, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Paste_Device);
+    Edits = new QUndoStack(this);
+    Btn_Undo->setEnabled(false);
+    Btn_Redo->setEnabled(false);
+    connect(Edits, &QUndoStack::canUndoChanged, Btn_Undo, &QWidget::setEnabled);
+    connect(Edits, &QUndoStack::canRedoChanged, Btn_Redo, &QWidget::setEnabled);
+    connect(Btn_Undo, &QPushButton::clicked, Edits, &QUndoStack::undo);
+    connect(Btn_Redo, &QPushButton::clicked, Edits, &QUndoStack::redo);
+    // Window-wide; an edit with the focus keeps Ctrl+Z for its own text.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, Edits, &QUndoStack::undo);
+    auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
+    connect(redo, &QShortcut::activated, Edits, &QUndoStack::redo);
 
     // The property panel of the selected device.
     ScrollBox1 = new QScrollArea(Splitter1);
@@ -315,6 +358,10 @@ void TFPROFINET_Network_Access::Set_Lang()
     Btn_Copy->setToolTip(Text(1186));
     Btn_Paste->setText(With_Mnemonic(Text(1187), Text(1190)));
     Btn_Paste->setToolTip(Text(1188));
+    Btn_Undo->setText(With_Mnemonic(Text(1191), Text(1195)));
+    Btn_Undo->setToolTip(Text(1192));
+    Btn_Redo->setText(With_Mnemonic(Text(1193), Text(1196)));
+    Btn_Redo->setToolTip(Text(1194));
     L_Dev_Properties->setText(Text(1114));
     L_Dev_DevProp_NameStation->setText(Text(1115));
     Set_Field_Hint(E_Dev_DevProp_NameStation, Text(1116));
@@ -353,6 +400,8 @@ void TFPROFINET_Network_Access::FormShow()
     } else {
         Show_Data_Device(-1);
     }
+    Edits->clear();
+    Recorded_Text = Loaded_Text;
     Btn_Add_Catalog->setEnabled(loaded);
     Btn_Paste->setEnabled(loaded && !Copied_Text.empty());
     // After a failed load the window holds no network to map.
@@ -458,7 +507,38 @@ bool TFPROFINET_Network_Access::Has_Unsaved_Edits() const
 
 void TFPROFINET_Network_Access::Show_Edited_Mark()
 {
+    Record_Edit();
     setWindowModified(Has_Unsaved_Edits());
+}
+
+void TFPROFINET_Network_Access::Record_Edit()
+{
+    if (Load_Failed || Loaded_Text.empty())
+        return;
+    std::string now = quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version);
+    if (now == Recorded_Text)
+        return;
+    const int shownBefore = Shown_Device;
+    Edits->push(new TNetwork_Edit(this, std::exchange(Recorded_Text, now), now, shownBefore, Shown_Device));
+}
+
+void TFPROFINET_Network_Access::Restore_Network_Text(const std::string& text, int show)
+{
+    Guard([&] {
+        quildor::TGSDML_Documents documents = quildor::Documents_Of(List_PROFINET_Device);
+        quildor::TPROFINET_Device_List rebuilt;
+        quildor::Load_PROFINET_Network_Text(rebuilt, text, Ctx.State.Folder_Project, documents);
+        List_PROFINET_Device = std::move(rebuilt);
+    });
+    // What the window now holds is the recorded state: no new step.
+    Recorded_Text = quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version);
+    Refused_Edit = nullptr;
+    Shown_Device = -1;
+    Show_Device_List();
+    const int count = static_cast<int>(List_PROFINET_Device.size());
+    const int device = count == 0 ? -1 : std::clamp(show, 0, count - 1);
+    ACG_ListDevice->Select_Row(device < 0 ? 0 : Row_Of_Device(device));
+    Show_Data_Device(device);
 }
 
 void TFPROFINET_Network_Access::reject()

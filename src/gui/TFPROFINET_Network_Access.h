@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QUndoStack;
 class QSplitter;
 class TGrid;
 class TRule_Status;
@@ -85,6 +86,14 @@ public:
     // chooses Save, Discard or Keep editing.
     void reject() override;
 
+    // Every edit of the network is a step of this stack: the network's save
+    // text before and after it. Undo and redo rebuild the devices from the
+    // text (their GSDML documents are reused, not decoded again).
+    QUndoStack* Undo_Stack() const { return Edits; }
+    // Rebuilds the devices from a network text, the device at `show` (or the
+    // nearest) shown; used by undo and redo.
+    void Restore_Network_Text(const std::string& text, int show);
+
     // The list may be sorted by any column: a row's device, -1 for none
     // (the empty row), and a device's row.
     int Device_Of_Row(int row) const;
@@ -122,6 +131,8 @@ private:
     void Go_To_Place();
     // The title's "*" follows Has_Unsaved_Edits().
     void Show_Edited_Mark();
+    // Pushes an undo step when the network's text changed since the last one.
+    void Record_Edit();
 
     TTitleBand* P_Title = nullptr;
     QSplitter* Splitter1 = nullptr;
@@ -131,6 +142,11 @@ private:
     QPushButton* Btn_Modules = nullptr;
     QPushButton* Btn_Process_Image = nullptr;
     QPushButton* Btn_Copy = nullptr;
+    QPushButton* Btn_Undo = nullptr;
+    QPushButton* Btn_Redo = nullptr;
+    QUndoStack* Edits = nullptr;
+    // The network's text as of the last undo step (or the load).
+    std::string Recorded_Text;
     QPushButton* Btn_Paste = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QFrame* P_Device_Properties = nullptr;

@@ -10,6 +10,7 @@
 #include "TFPROFINETCatalog.h"
 #include "Rule_Marks.h"
 #include "comm/UParGen.h"
+#include "TFPROFINET_Modules_Def.h"
 #include "TFPROFINET_Network_Access.h"
 #include "TFProcess_Image.h"
 #include "TGrid.h"
@@ -20,6 +21,7 @@
 #include "image/Process_Image_Map.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
+#include "network/Module_Def_Rows.h"
 #include "network/UPROFINET_Network_Access.h"
 #include "shell/AppState.h"
 #include "shell/UNew_Project.h"
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <memory>
 
@@ -310,7 +313,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid)); // round the window and back
         std::set<QString> letters;
         for (QPushButton* b : W->findChildren<QPushButton*>()) {
-            QVERIFY2(reached.count(b), qPrintable(b->objectName()));
+            // Undo and Redo are off until there is something to undo.
+            QVERIFY2(reached.count(b) || (!b->isEnabled() && b->objectName().startsWith("Btn_")),
+                     qPrintable(b->objectName()));
+            QVERIFY(b->isEnabled() || b == Get<QPushButton>("Btn_Undo") || b == Get<QPushButton>("Btn_Redo"));
             const QKeySequence alt = QKeySequence::mnemonic(b->text());
             QVERIFY2(!alt.isEmpty() && letters.insert(alt.toString()).second, qPrintable(b->text()));
         }
@@ -390,6 +396,90 @@ private slots:
         Click("Btn_OK");
         QVERIFY(!W->isVisible());
         QVERIFY(Messages.isEmpty()); // no rule broken, nothing asked
+    }
+
+    // Undo and redo across add, property, module, parameter and option edits:
+    // each undo gives back the exact text before the edit, undoing all of
+    // them the loaded network (nothing left unsaved), redoing all of them the
+    // edited one, which OK saves byte for byte.
+    void undoRedoSequenceReturnsTheExactSavedFile()
+    {
+        Load_Catalog({fs::path(QUILDOR_FIXTURES_DIR) / "network" / kFixture});
+        Write_Network(1, {}, true);
+        TFPROFINET_Modules_Def modules(*Ctx);
+        Ctx->Windows.Modules_Def = &modules;
+        W->show();
+        QApplication::setActiveWindow(W.get());
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        auto text = [this] { return quildor::PROFINET_Network_Text(W->List_PROFINET_Device); };
+        // An edit in the module window, taken with its OK.
+        auto in_modules = [&](const std::function<bool(quildor::TWorking_Slots&)>& edit) {
+            QTimer::singleShot(0, &modules, [&] {
+                QVERIFY(edit(modules.SlotList));
+                Answer = QMessageBox::Yes;
+                QTest::mouseClick(modules.findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+                Answer = QMessageBox::Ok;
+            });
+            Grid()->Select_Row(0);
+            Click("Btn_Modules");
+        };
+        std::vector<std::string> states{text()};
+        Add_From_Catalog();
+        states.push_back(text());
+        Grid()->Select_Row(1);
+        Type("E_Dev_DevProp_NameStation", "io-new");
+        states.push_back(text());
+        in_modules([](quildor::TWorking_Slots& working) {
+            for (auto& slot : working)
+                for (const std::string& name : slot->ModNameList) {
+                    const std::string before = quildor::Slots_Text(working);
+                    quildor::Choose_Module(*slot, name);
+                    if (quildor::Slots_Text(working) != before)
+                        return true;
+                }
+            return false;
+        });
+        states.push_back(text());
+        in_modules([](quildor::TWorking_Slots& working) {
+            for (auto& slot : working)
+                for (auto& ss : slot->SubSlotList)
+                    for (auto& group : ss->ParametersList)
+                        for (auto& p : group->Parameters_List)
+                            if (p->FDataType == "Unsigned8" && p->DiscreteSL.empty()) {
+                                quildor::Set_Param_Text(*p, quildor::Col_Param_Value, p->FValue == "6" ? "7" : "6");
+                                return true;
+                            }
+            return false;
+        });
+        states.push_back(text());
+        Grid()->Select_Row(0);
+        auto* spi = Get<QCheckBox>("CB_Dev_DevProp_New_Session_SPI");
+        QTest::mouseClick(spi, Qt::LeftButton, {}, QPoint(8, spi->height() / 2));
+        states.push_back(text());
+        for (size_t i = 1; i < states.size(); ++i)
+            QVERIFY2(states[i] != states[i - 1], qPrintable(QString("edit %1 changed nothing").arg(i)));
+
+        for (size_t i = states.size() - 1; i > 0; --i) {
+            Click("Btn_Undo");
+            QCOMPARE(text(), states[i - 1]);
+        }
+        QVERIFY(!Get<QPushButton>("Btn_Undo")->isEnabled());
+        QVERIFY(!W->isWindowModified());
+        QApplication::setActiveWindow(W.get()); // the module window had it
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        Grid()->setFocus(); // an edit with the focus keeps Ctrl+Z for its text
+        for (size_t i = 1; i < states.size(); ++i) {
+            QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(text(), states[i]);
+        }
+        QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), states[states.size() - 2]);
+        Click("Btn_Redo");
+        QVERIFY(Messages.isEmpty());
+        Click("Btn_OK");
+        QVERIFY(!W->isVisible());
+        QCOMPARE(File_Text(), states.back());
+        Ctx->Windows.Modules_Def = nullptr;
     }
 
     void propertyEditsAreCheckedWhenLeft()

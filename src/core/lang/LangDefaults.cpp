@@ -333,6 +333,12 @@ constexpr TLang_Default kDefaults[] = {
     {1188, "Adds a copy of the copied device with a new name of station and the next free address (Ctrl+V)"},
     {1189, "Y"},
     {1190, "T"},
+    {1191, "Undo"},
+    {1192, "Undoes the last edit of the network (Ctrl+Z)"},
+    {1193, "Redo"},
+    {1194, "Does the undone edit again (Ctrl+Shift+Z)"},
+    {1195, "U"},
+    {1196, "R"},
 
     // --- module definition window: 1200-1299 ---------------------------------
     {1200, "PROFINET Modules/Submodules Definition"},
