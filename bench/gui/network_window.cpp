@@ -72,6 +72,15 @@ private slots:
         QCOMPARE(w.List_PROFINET_Device.size(), size_t(10));
         // One edit (the option box of the shown device) and its undo.
         auto* spi = w.findChild<QCheckBox*>("CB_Dev_DevProp_New_Session_SPI");
+        {
+            // The two halves apart.
+            QElapsedTimer t;
+            t.start();
+            spi->click();
+            const qint64 edit = t.nsecsElapsed();
+            w.Undo_Stack()->undo();
+            qInfo("edit %.1f ms, undo %.1f ms", edit / 1e6, (t.nsecsElapsed() - edit) / 1e6);
+        }
         QBENCHMARK
         {
             spi->click();

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 namespace {
@@ -525,9 +526,23 @@ void TFPROFINET_Network_Access::Record_Edit()
 void TFPROFINET_Network_Access::Restore_Network_Text(const std::string& text, int show)
 {
     Guard([&] {
+        // A device whose own text is unchanged is kept as it is; only the
+        // devices the step changed are rebuilt (building a device from a
+        // large description is what an undo would otherwise wait for).
         quildor::TGSDML_Documents documents = quildor::Documents_Of(List_PROFINET_Device);
+        std::map<std::string, std::vector<std::unique_ptr<quildor::TPROFINET_Device>>> unchanged;
+        for (auto& dev : List_PROFINET_Device)
+            unchanged[quildor::PROFINET_Device_Text(*dev, Ctx.State.Current_Version)].push_back(std::move(dev));
         quildor::TPROFINET_Device_List rebuilt;
-        quildor::Load_PROFINET_Network_Text(rebuilt, text, Ctx.State.Folder_Project, documents);
+        for (const std::string& one : quildor::Device_Texts_Of(text)) {
+            auto kept = unchanged.find(one);
+            if (kept != unchanged.end() && !kept->second.empty()) {
+                rebuilt.push_back(std::move(kept->second.back()));
+                kept->second.pop_back();
+            } else {
+                quildor::Load_PROFINET_Network_Text(rebuilt, one, Ctx.State.Folder_Project, documents);
+            }
+        }
         List_PROFINET_Device = std::move(rebuilt);
     });
     // What the window now holds is the recorded state: no new step.

@@ -365,6 +365,23 @@ std::string PROFINET_Device_Text(const TPROFINET_Device& device, const std::stri
     return Xml_To_String(xml);
 }
 
+std::vector<std::string> Device_Texts_Of(std::string_view networkText)
+{
+    pugi::xml_document xml;
+    Load_Xml_Buffer(xml, networkText, "PROFINET_Master_Network.xml");
+    std::vector<std::string> texts;
+    for (pugi::xml_node e : Elements(xml.child("PROFINET_Master_Network").child("Network"))) {
+        pugi::xml_document one;
+        pugi::xml_node root = one.append_child("PROFINET_Master_Network");
+        for (pugi::xml_node n : xml.children())
+            if (n.type() == pugi::node_comment)
+                one.append_copy(n);
+        root.append_child("Network").append_copy(e);
+        texts.push_back(Xml_To_String(one));
+    }
+    return texts;
+}
+
 std::string Slots_Text(const std::vector<std::unique_ptr<TPROFINET_Slot>>& slots)
 {
     pugi::xml_document xml;

@@ -70,6 +70,11 @@ std::string PROFINET_Network_Text(const TPROFINET_Device_List& devices,
 // device keeps).
 std::string PROFINET_Device_Text(const TPROFINET_Device& device, const std::string& swVersion = "1.007");
 
+// The texts of the devices of a network text, each as PROFINET_Device_Text
+// gives it for that device (so a device whose own text is among them is
+// unchanged). Throws XmlParseError when the text is not well-formed.
+std::vector<std::string> Device_Texts_Of(std::string_view networkText);
+
 // The slots' part of a device's save text: modules, submodules, mapping
 // options and parameter values. Two lists hold the same edits exactly when
 // their texts are equal (the module window compares its working copy with
