@@ -1,12 +1,17 @@
 // Opening the two windows of Step 3 on real device files: the network window
 // with ten devices of the largest corpus file (from show until the grid is
 // filled, the ten decodes included) and the catalog window over the whole
-// corpus.
+// corpus; and, in that network window, one edit with its undo (the edit
+// recorded as the network's text, the undo rebuilding the ten devices from
+// the text before it), which must stay under a frame (16 ms).
 
 #include "AppContext.h"
 #include "TFPROFINETCatalog.h"
 #include "TFPROFINET_Network_Access.h"
 #include "TGrid.h"
+
+#include <QCheckBox>
+#include <QUndoStack>
 
 #include "catalog/UPROFINETCatLoad.h"
 #include "catalog/UPROFINETCatalog.h"
@@ -34,13 +39,9 @@ const char* const kBig = "gsdml-v2.1-siemens-et200s-20070629.xml";
 class BenchNetworkWindow : public QObject {
     Q_OBJECT
 
-private slots:
-    void networkWindowWithTenDevices()
+    // A project whose network holds ten devices of the largest corpus file.
+    static void Write_Ten_Devices(quildor::TApp_State& state)
     {
-        if (!fs::exists(kCorpus / kBig))
-            QSKIP("corpus not present");
-        QTemporaryDir tmp;
-        quildor::TApp_State state(fs::path(tmp.path().toStdString()));
         fs::create_directories(state.Folder_Projects);
         QCOMPARE(quildor::Create_Project(state, "Bench"), quildor::TCreate_Project_Result::Ok);
         quildor::TGSDML doc;
@@ -52,6 +53,52 @@ private slots:
         for (int i = 0; i < 10; ++i)
             list.push_back(quildor::Add_PROFINET_Device(state.Folder_Project, doc, id, name, ""));
         quildor::Save_PROFINET_Netword_Project(list, state.File_PROFINET_Network);
+    }
+
+private slots:
+    void editAndUndoWithTenDevices()
+    {
+        if (!fs::exists(kCorpus / kBig))
+            QSKIP("corpus not present");
+        QTemporaryDir tmp;
+        quildor::TApp_State state(fs::path(tmp.path().toStdString()));
+        Write_Ten_Devices(state);
+        quildor::TLang_Table lang;
+        lang.Load_Default_Lang();
+        TApp_Context ctx{state, lang, nullptr, {}};
+        TFPROFINET_Network_Access w(ctx);
+        w.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.List_PROFINET_Device.size(), size_t(10));
+        // One edit (the option box of the shown device) and its undo.
+        auto* spi = w.findChild<QCheckBox*>("CB_Dev_DevProp_New_Session_SPI");
+        {
+            // The two halves apart.
+            QElapsedTimer t;
+            t.start();
+            spi->click();
+            const qint64 edit = t.nsecsElapsed();
+            w.Undo_Stack()->undo();
+            qInfo("edit %.1f ms, undo %.1f ms", edit / 1e6, (t.nsecsElapsed() - edit) / 1e6);
+        }
+        QBENCHMARK
+        {
+            spi->click();
+            w.Undo_Stack()->undo();
+        }
+        QCOMPARE(w.Undo_Stack()->index(), 0);
+        QCOMPARE(w.List_PROFINET_Device.size(), size_t(10));
+        QVERIFY(!w.List_PROFINET_Device[0]->FNewSessionSPI);
+        w.hide();
+    }
+
+    void networkWindowWithTenDevices()
+    {
+        if (!fs::exists(kCorpus / kBig))
+            QSKIP("corpus not present");
+        QTemporaryDir tmp;
+        quildor::TApp_State state(fs::path(tmp.path().toStdString()));
+        Write_Ten_Devices(state);
 
         // The share of the network load (ten decodes and builds) alone.
         {

@@ -1,5 +1,6 @@
 #include "MessageBoxes.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 
 namespace {
@@ -51,6 +52,11 @@ QMessageBox::StandardButton Show_Message(QWidget* parent, MsgKind kind, const QS
         title = QObject::tr("Confirm");
         buttons = QMessageBox::Yes | QMessageBox::No;
         break;
+    case MsgKind::Save_Question:
+        icon = QMessageBox::Question;
+        title = QObject::tr("Confirm");
+        buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+        break;
     }
     QMessageBox box(icon, title, text, buttons, parent);
     // Texts carry names and values from files: shown as they are, never as
@@ -58,7 +64,27 @@ QMessageBox::StandardButton Show_Message(QWidget* parent, MsgKind kind, const QS
     box.setTextFormat(Qt::PlainText);
     if (buttons & QMessageBox::No)
         box.setDefaultButton(QMessageBox::No);
+    if (buttons & QMessageBox::Cancel)
+        box.setDefaultButton(QMessageBox::Cancel);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton Ask_Save_Discard(QWidget* parent, const QString& text, const QString& save,
+                                             const QString& discard, const QString& keepEditing)
+{
+    if (Message_Hook())
+        return Message_Hook()(MsgKind::Save_Question, text);
+    QMessageBox box(QMessageBox::Question, QObject::tr("Confirm"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Save)->setText(save);
+    box.button(QMessageBox::Discard)->setText(discard);
+    box.button(QMessageBox::Cancel)->setText(keepEditing);
+    // Enter keeps editing: a slip of the key never throws work away.
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int r = box.exec();
+    return static_cast<QMessageBox::StandardButton>(r);
 }
 
 void Show_Error_Box(QWidget* parent, const QString& text)

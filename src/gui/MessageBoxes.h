@@ -11,12 +11,19 @@ class QWidget;
 
 // Error_Question: an error icon with Yes and No, for a question that warns
 // of damage (overwriting a file).
-enum class MsgKind { Error, Warning, Information, Confirmation, Error_Question };
+// Save_Question: closing a window with edits (Save, Discard, Keep editing).
+enum class MsgKind { Error, Warning, Information, Confirmation, Error_Question, Save_Question };
 
 // Shows a modal box. Error, Warning and Information have one OK button and
 // return QMessageBox::Ok; Confirmation and Error_Question have Yes and No
 // and return the answer.
 QMessageBox::StandardButton Show_Message(QWidget* parent, MsgKind kind, const QString& text);
+
+// Closing with unsaved edits: Save, Discard or keep editing, with the
+// window's own button texts. Returns QMessageBox::Save, Discard or Cancel
+// (keep editing, also for Escape). The test hook sees MsgKind::Save_Question.
+QMessageBox::StandardButton Ask_Save_Discard(QWidget* parent, const QString& text, const QString& save,
+                                             const QString& discard, const QString& keepEditing);
 
 // The application's standard error box for an error that escaped a handler
 // (a file that cannot be parsed or written).

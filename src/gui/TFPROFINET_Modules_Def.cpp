@@ -5,6 +5,8 @@
 #include "Rule_Marks.h"
 #include "TitleBand.h"
 
+#include "network/UPROFINET_Network_Access.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -41,6 +43,10 @@ constexpr int Txt_Param_Table = 1231;
 constexpr int Txt_Allowed = 1238;
 constexpr int Txt_Errors_Intro = 1239;
 constexpr int Txt_Errors_Question = 1240;
+constexpr int Txt_Close_Question = 1241;
+constexpr int Txt_Take_Edits = 1242;
+constexpr int Txt_Discard = 1243;
+constexpr int Txt_Keep_Editing = 1244;
 
 QString Q(const std::string& s)
 {
@@ -165,7 +171,7 @@ void TFPROFINET_Modules_Def::FormCreate()
 
 void TFPROFINET_Modules_Def::Set_Lang()
 {
-    setWindowTitle(Text(1200));
+    setWindowTitle(Text(1200) + QStringLiteral("[*]"));
     P_Title->Set_Desc(Text(1201));
     Btn_OK->setText(Text(1202));
     Btn_OK->setToolTip(Text(1203));
@@ -191,7 +197,35 @@ void TFPROFINET_Modules_Def::done(int r)
 {
     if (r != QDialog::Accepted)
         SlotList.clear();
+    setWindowModified(false);
     TWindow_Base::done(r);
+}
+
+bool TFPROFINET_Modules_Def::Has_Unsaved_Edits() const
+{
+    return Device != nullptr && !SlotList.empty() && Slots_Text(SlotList) != Slots_Text(Device->SlotList);
+}
+
+void TFPROFINET_Modules_Def::Show_Edited_Mark()
+{
+    setWindowModified(Has_Unsaved_Edits());
+}
+
+void TFPROFINET_Modules_Def::reject()
+{
+    if (Has_Unsaved_Edits()) {
+        switch (Ask_Save_Discard(this, Text(Txt_Close_Question), Text(Txt_Take_Edits), Text(Txt_Discard),
+                                 Text(Txt_Keep_Editing))) {
+        case QMessageBox::Save:
+            Btn_OKClick(); // closes only when the engineer lets the values go through
+            return;
+        case QMessageBox::Discard:
+            break;
+        default:
+            return;
+        }
+    }
+    TWindow_Base::reject();
 }
 
 void TFPROFINET_Modules_Def::Init_Table()
@@ -302,6 +336,7 @@ void TFPROFINET_Modules_Def::Show_Submodule_Parameters(TPROFINET_Subslot* SubSlo
 
 void TFPROFINET_Modules_Def::Show_Status()
 {
+    Show_Edited_Mark();
     const TPROFINET_Subslot* ss = Row_Place(ASG_SlotModule->Selected_Row()).Subslot;
     TRule_Findings found;
     if (ss)
@@ -446,6 +481,7 @@ void TFPROFINET_Modules_Def::ASG_SlotModuleCheckBoxChange(int ARow, int ACol, bo
         if (TPROFINET_Subslot* ss = Row_Place(ARow).Subslot)
             Set_Subslot_Flag(*ss, ACol, State);
     });
+    Show_Edited_Mark();
 }
 
 void TFPROFINET_Modules_Def::ASG_SlotModuleEditCellDone(int ARow, int ACol, const QString& Value)
@@ -460,6 +496,7 @@ void TFPROFINET_Modules_Def::ASG_SlotModuleEditCellDone(int ARow, int ACol, cons
         if (ACol >= Col_Address_In && ACol <= Col_Quantity_Out)
             ASG_SlotModule->Set_Text(ARow, ACol, QString::number(stored[ACol - Col_Address_In]));
     });
+    Show_Edited_Mark();
 }
 
 // --- parameter table ------------------------------------------------------------

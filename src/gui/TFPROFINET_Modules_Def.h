@@ -75,6 +75,11 @@ public:
     // before this window is prepared again.
     void done(int r) override;
 
+    // True when the working slots differ from the device's (their save texts
+    // compared): closing then asks Take edits, Discard or Keep editing.
+    bool Has_Unsaved_Edits() const;
+    void reject() override;
+
 protected:
     void FormShow() override;
 
@@ -97,6 +102,8 @@ private:
     // The status line: the first broken rule of the shown parameters.
     void Show_Status();
     void Go_To_Place();
+    // The title's "*" follows Has_Unsaved_Edits().
+    void Show_Edited_Mark();
 
     TTitleBand* P_Title = nullptr;
     QSplitter* Splitter = nullptr;

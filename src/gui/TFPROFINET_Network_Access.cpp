@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,20 +28,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <utility>
 
 namespace {
 
 constexpr int Client_Width = 1150;
 constexpr int Client_Height = 583;
-constexpr int Column_Widths[quildor::Device_List_Columns] = {65, 200, 200, 200, 200, 158};
+constexpr int Column_Widths[quildor::Device_List_Columns] = {65, 150, 110, 110, 140, 110, 140, 180, 220, 90};
+// Headers: number, name of station, IP address, update time, vendor,
+// product family, name, access point, GSDML file, mnemonic.
+constexpr int Column_Headers[quildor::Device_List_Columns] = {1102, 1115, 1117, 1120, 1103,
+                                                              1104, 1105, 1177, 1106, 1107};
 
 QString Q(const std::string& s)
 {
@@ -51,6 +61,11 @@ QString Q(const std::string& s)
 constexpr int Txt_Errors_Intro = 1166;
 constexpr int Txt_Errors_Question = 1167;
 constexpr int Txt_Place_Device = 41; // "Device %1 "%2""
+constexpr int Txt_Close_Question = 1172;
+constexpr int Txt_Save = 1173;
+constexpr int Txt_Discard = 1174;
+constexpr int Txt_Keep_Editing = 1175;
+constexpr int Txt_Delete_Question = 1176;
 
 // The answer timeout of factor entry `index` at the device's update time,
 // above 1920 ms: the device would not be declared lost in time.
@@ -62,6 +77,31 @@ quildor::TRule_Findings Answer_Findings(const quildor::TPROFINET_Device& dev, in
     return {{quildor::TSeverity::Error, quildor::rule_text::Answer_Time_Too_Long,
              {quildor::Answer_Time_Text(dev, index)}}};
 }
+
+// One edit of the network: its save text before and after. The first
+// redo is the edit itself, already done.
+class TNetwork_Edit : public QUndoCommand {
+public:
+    TNetwork_Edit(TFPROFINET_Network_Access* window, std::string before, std::string after, int shownBefore,
+                  int shownAfter)
+        : W(window), Before(std::move(before)), After(std::move(after)), Shown_Before(shownBefore),
+          Shown_After(shownAfter)
+    {
+    }
+    void undo() override { W->Restore_Network_Text(Before, Shown_Before); }
+    void redo() override
+    {
+        if (Done)
+            W->Restore_Network_Text(After, Shown_After);
+        Done = true;
+    }
+
+private:
+    TFPROFINET_Network_Access* W;
+    std::string Before, After;
+    int Shown_Before, Shown_After;
+    bool Done = false;
+};
 
 } // namespace
 
@@ -107,6 +147,10 @@ void TFPROFINET_Network_Access::FormCreate()
     // A maximised window gives its extra width to the last column.
     ACG_ListDevice->horizontalHeader()->setStretchLastSection(true);
     ACG_ListDevice->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A click on a header sorts by that column, a second one the other way.
+    ACG_ListDevice->horizontalHeader()->setSectionsClickable(true);
+    ACG_ListDevice->horizontalHeader()->setSortIndicatorShown(true);
+    ACG_ListDevice->horizontalHeader()->setSortIndicator(Sort_Column, Qt::AscendingOrder);
     listLayout->addWidget(ACG_ListDevice, 1);
     auto* listButtons = new QHBoxLayout;
     auto button = [this](QWidget* parent, const char* name, QStyle::StandardPixmap icon) {
@@ -114,15 +158,22 @@ void TFPROFINET_Network_Access::FormCreate()
         b->setObjectName(name);
         b->setIcon(style()->standardIcon(icon));
         b->setAutoDefault(false);
-        b->setMinimumWidth(140);
         return b;
     };
     Btn_Add_Catalog = button(listPanel, "Btn_Add_Catalog", QStyle::SP_FileDialogNewFolder);
     Btn_Delete_Device = button(listPanel, "Btn_Delete_Device", QStyle::SP_TrashIcon);
     Btn_Modules = button(listPanel, "Btn_Modules", QStyle::SP_FileDialogDetailedView);
     Btn_Process_Image = button(listPanel, "Btn_Process_Image", QStyle::SP_FileDialogContentsView);
+    Btn_Copy = button(listPanel, "Btn_Copy", QStyle::SP_FileLinkIcon);
+    Btn_Paste = button(listPanel, "Btn_Paste", QStyle::SP_DialogApplyButton);
+    Btn_Undo = button(listPanel, "Btn_Undo", QStyle::SP_ArrowBack);
+    Btn_Redo = button(listPanel, "Btn_Redo", QStyle::SP_ArrowForward);
     listButtons->addWidget(Btn_Add_Catalog);
     listButtons->addWidget(Btn_Delete_Device);
+    listButtons->addWidget(Btn_Copy);
+    listButtons->addWidget(Btn_Paste);
+    listButtons->addWidget(Btn_Undo);
+    listButtons->addWidget(Btn_Redo);
     listButtons->addWidget(Btn_Modules);
     listButtons->addWidget(Btn_Process_Image);
     listButtons->addStretch(1);
@@ -133,9 +184,34 @@ void TFPROFINET_Network_Access::FormCreate()
         this, Ctx, listButtons, listButtons->indexOf(Btn_Process_Image) + 1,
         [this] { return quildor::dcp::Project_Devices_Of(List_PROFINET_Device); },
         [this] {
-            const int row = ACG_ListDevice->Selected_Row();
-            return row < static_cast<int>(List_PROFINET_Device.size()) ? row : -1;
+            return Device_Of_Row(ACG_ListDevice->Selected_Row());
         });
+    // Delete in the list deletes the selected device (asking first); in an
+    // edit it stays the key that deletes characters.
+    auto* del = new QShortcut(QKeySequence::Delete, ACG_ListDevice);
+    del->setContext(Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, &TFPROFINET_Network_Access::Delete_Device);
+    // Ctrl+C and Ctrl+V copy devices in the list; in an edit they copy text.
+    auto* copy = new QShortcut(QKeySequence::Copy, ACG_ListDevice);
+    copy->setContext(Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, &TFPROFINET_Network_Access::Copy_Device);
+    auto* paste = new QShortcut(QKeySequence::Paste, ACG_ListDevice);
+    paste->setContext(Qt::WidgetShortcut);
+    connect(paste, &QShortcut::activated, this, &TFPROFINET_Network_Access::Paste_Device);
+    connect(Btn_Copy, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Copy_Device);
+    connect(Btn_Paste, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Paste_Device);
+    Edits = new QUndoStack(this);
+    Btn_Undo->setEnabled(false);
+    Btn_Redo->setEnabled(false);
+    connect(Edits, &QUndoStack::canUndoChanged, Btn_Undo, &QWidget::setEnabled);
+    connect(Edits, &QUndoStack::canRedoChanged, Btn_Redo, &QWidget::setEnabled);
+    connect(Btn_Undo, &QPushButton::clicked, Edits, &QUndoStack::undo);
+    connect(Btn_Redo, &QPushButton::clicked, Edits, &QUndoStack::redo);
+    // Window-wide; an edit with the focus keeps Ctrl+Z for its own text.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, Edits, &QUndoStack::undo);
+    auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
+    connect(redo, &QShortcut::activated, Edits, &QUndoStack::redo);
 
     // The property panel of the selected device.
     ScrollBox1 = new QScrollArea(Splitter1);
@@ -219,9 +295,17 @@ void TFPROFINET_Network_Access::FormCreate()
     // Moving through the list with the keyboard shows each device too.
     connect(ACG_ListDevice->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
-                if (now.isValid() && now.row() != Shown_Device)
+                if (now.isValid() && Device_Of_Row(now.row()) != Shown_Device)
                     ACG_ListDeviceClickCell(now.row(), now.column());
             });
+    connect(ACG_ListDevice->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        Sort_Ascending = column == Sort_Column ? !Sort_Ascending : true;
+        Sort_Column = column;
+        ACG_ListDevice->horizontalHeader()->setSortIndicator(
+            column, Sort_Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        Show_Device_List(); // the shown device stays selected
+        Check_Fields();
+    });
     connect(Btn_Add_Catalog, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Btn_Add_CatalogClick);
     connect(Btn_Delete_Device, &QPushButton::clicked, this,
             &TFPROFINET_Network_Access::Btn_Delete_DeviceClick);
@@ -240,6 +324,12 @@ void TFPROFINET_Network_Access::FormCreate()
     connect(CB_Dev_DevProp_New_Session_SPI, &QCheckBox::clicked, this,
             &TFPROFINET_Network_Access::CB_Dev_DevProp_New_Session_SPIClick);
 
+    // Enter presses the button that has the focus. There is no default
+    // button (Enter in an edit takes the value, never closes the window),
+    // so the buttons pass Enter on to the filter.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->installEventFilter(this);
+
     P_Title->Set_Code(Q(Ctx.State.Software_Code));
     resize(Client_Width, Client_Height);
     if (const QScreen* screen = QApplication::primaryScreen())
@@ -251,19 +341,28 @@ void TFPROFINET_Network_Access::FormCreate()
 
 void TFPROFINET_Network_Access::Set_Lang()
 {
-    setWindowTitle(Text(1100));
+    // "[*]" is where Qt shows the window's modified mark.
+    setWindowTitle(Text(1100) + QStringLiteral("[*]"));
     P_Title->Set_Desc(Text(1101));
     for (int c = 0; c < quildor::Device_List_Columns; ++c)
-        ACG_ListDevice->Set_Header(c, Text(1102 + c));
+        ACG_ListDevice->Set_Header(c, Text(Column_Headers[c]));
     ACG_ListDevice->setAccessibleName(Text(1101));
-    Btn_Add_Catalog->setText(Text(1108));
+    Btn_Add_Catalog->setText(With_Mnemonic(Text(1108), Text(1178)));
     Btn_Add_Catalog->setToolTip(Text(1109));
-    Btn_Delete_Device->setText(Text(1110));
+    Btn_Delete_Device->setText(With_Mnemonic(Text(1110), Text(1179)));
     Btn_Delete_Device->setToolTip(Text(1111));
-    Btn_Modules->setText(Text(1112));
+    Btn_Modules->setText(With_Mnemonic(Text(1112), Text(1180)));
     Btn_Modules->setToolTip(Text(1113));
-    Btn_Process_Image->setText(Text(1170));
+    Btn_Process_Image->setText(With_Mnemonic(Text(1170), Text(1181)));
     Btn_Process_Image->setToolTip(Text(1171));
+    Btn_Copy->setText(With_Mnemonic(Text(1185), Text(1189)));
+    Btn_Copy->setToolTip(Text(1186));
+    Btn_Paste->setText(With_Mnemonic(Text(1187), Text(1190)));
+    Btn_Paste->setToolTip(Text(1188));
+    Btn_Undo->setText(With_Mnemonic(Text(1191), Text(1195)));
+    Btn_Undo->setToolTip(Text(1192));
+    Btn_Redo->setText(With_Mnemonic(Text(1193), Text(1196)));
+    Btn_Redo->setToolTip(Text(1194));
     L_Dev_Properties->setText(Text(1114));
     L_Dev_DevProp_NameStation->setText(Text(1115));
     Set_Field_Hint(E_Dev_DevProp_NameStation, Text(1116));
@@ -281,9 +380,9 @@ void TFPROFINET_Network_Access::Set_Lang()
     Set_Field_Hint(CB_Dev_CycTime_Answer, Text(1123));
     CB_Dev_CycTime_Answer->setAccessibleName(Text(1122));
     L_Dev_CycTime_Answer_Real->setAccessibleName(Text(1122));
-    Btn_OK->setText(Text(1124));
+    Btn_OK->setText(With_Mnemonic(Text(1124), Text(1182)));
     Btn_OK->setToolTip(Text(1125));
-    Btn_Cancel->setText(Text(1126));
+    Btn_Cancel->setText(With_Mnemonic(Text(1126), Text(1183)));
     Btn_Cancel->setToolTip(Text(1127));
     L_Rule_Status->setAccessibleName(Text(1114));
     Check_Fields(); // the reasons in the new language
@@ -298,11 +397,14 @@ void TFPROFINET_Network_Access::FormShow()
     Show_Device_List();
     if (!List_PROFINET_Device.empty()) {
         ACG_ListDevice->Select_Row(0);
-        Show_Data_Device(0);
+        Show_Data_Device(Device_Of_Row(0));
     } else {
         Show_Data_Device(-1);
     }
+    Edits->clear();
+    Recorded_Text = Loaded_Text;
     Btn_Add_Catalog->setEnabled(loaded);
+    Btn_Paste->setEnabled(loaded && !Copied_Text.empty());
     // After a failed load the window holds no network to map.
     Btn_Process_Image->setEnabled(loaded);
     if (!Dropped.empty()) {
@@ -383,10 +485,95 @@ void TFPROFINET_Network_Access::Check_Fields()
     // The device list shows which devices break a rule: their number red.
     for (size_t d = 0; d < List_PROFINET_Device.size(); ++d) {
         const auto found = quildor::Check_Device(List_PROFINET_Device, d, *Master);
-        const int row = static_cast<int>(d);
+        const int row = Row_Of_Device(static_cast<int>(d));
         ACG_ListDevice->Set_Font_Color(row, 0, quildor::Has_Error(found) ? QColor(Qt::red) : QColor());
         ACG_ListDevice->Set_Hint(row, 0, Rule_Texts(Ctx, found).join('\n'));
     }
+    Show_Edited_Mark();
+}
+
+bool TFPROFINET_Network_Access::Has_Unsaved_Edits() const
+{
+    // Before a load, and after a failed one, there is nothing OK could save.
+    if (Load_Failed || Loaded_Text.empty())
+        return false;
+    if (Shown_Device >= 0) {
+        const quildor::TPROFINET_Device& dev = *List_PROFINET_Device[static_cast<size_t>(Shown_Device)];
+        if (E_Dev_DevProp_NameStation->text().toStdString() != dev.FNameOfStation ||
+            E_Dev_DevProp_IPAddress->text().toStdString() != dev.FIPAddress)
+            return true;
+    }
+    return quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version) != Loaded_Text;
+}
+
+void TFPROFINET_Network_Access::Show_Edited_Mark()
+{
+    Record_Edit();
+    setWindowModified(Has_Unsaved_Edits());
+}
+
+void TFPROFINET_Network_Access::Record_Edit()
+{
+    if (Load_Failed || Loaded_Text.empty())
+        return;
+    std::string now = quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version);
+    if (now == Recorded_Text)
+        return;
+    const int shownBefore = Shown_Device;
+    Edits->push(new TNetwork_Edit(this, std::exchange(Recorded_Text, now), now, shownBefore, Shown_Device));
+}
+
+void TFPROFINET_Network_Access::Restore_Network_Text(const std::string& text, int show)
+{
+    Guard([&] {
+        // A device whose own text is unchanged is kept as it is; only the
+        // devices the step changed are rebuilt (building a device from a
+        // large description is what an undo would otherwise wait for).
+        quildor::TGSDML_Documents documents = quildor::Documents_Of(List_PROFINET_Device);
+        std::map<std::string, std::vector<std::unique_ptr<quildor::TPROFINET_Device>>> unchanged;
+        for (auto& dev : List_PROFINET_Device)
+            unchanged[quildor::PROFINET_Device_Text(*dev, Ctx.State.Current_Version)].push_back(std::move(dev));
+        quildor::TPROFINET_Device_List rebuilt;
+        for (const std::string& one : quildor::Device_Texts_Of(text)) {
+            auto kept = unchanged.find(one);
+            if (kept != unchanged.end() && !kept->second.empty()) {
+                rebuilt.push_back(std::move(kept->second.back()));
+                kept->second.pop_back();
+            } else {
+                quildor::Load_PROFINET_Network_Text(rebuilt, one, Ctx.State.Folder_Project, documents);
+            }
+        }
+        List_PROFINET_Device = std::move(rebuilt);
+    });
+    // What the window now holds is the recorded state: no new step.
+    Recorded_Text = quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version);
+    Refused_Edit = nullptr;
+    Shown_Device = -1;
+    Show_Device_List();
+    const int count = static_cast<int>(List_PROFINET_Device.size());
+    const int device = count == 0 ? -1 : std::clamp(show, 0, count - 1);
+    ACG_ListDevice->Select_Row(device < 0 ? 0 : Row_Of_Device(device));
+    Show_Data_Device(device);
+}
+
+void TFPROFINET_Network_Access::reject()
+{
+    if (Has_Unsaved_Edits()) {
+        switch (Ask_Save_Discard(this, Text(Txt_Close_Question), Text(Txt_Save), Text(Txt_Discard),
+                                 Text(Txt_Keep_Editing))) {
+        case QMessageBox::Save:
+            Btn_OKClick(); // closes only when the save went through
+            return;
+        case QMessageBox::Discard:
+            break;
+        default:
+            return;
+        }
+    }
+    Delete_PROFINET_Device();
+    Dropped.clear();
+    setWindowModified(false);
+    TWindow_Base::reject();
 }
 
 QStringList TFPROFINET_Network_Access::Network_Errors() const
@@ -422,7 +609,7 @@ void TFPROFINET_Network_Access::Go_To_Place()
     Pending_Place.reset();
     if (place.Device < 0 || place.Device >= static_cast<int>(List_PROFINET_Device.size()))
         return;
-    ACG_ListDevice->Select_Row(place.Device);
+    ACG_ListDevice->Select_Row(Row_Of_Device(place.Device));
     Show_Data_Device(place.Device);
     using F = quildor::TFinding_Place::Field;
     switch (place.What) {
@@ -451,6 +638,7 @@ bool TFPROFINET_Network_Access::Load_PROFINET_Network_Project()
 {
     Load_Failed = false;
     Dropped.clear();
+    Loaded_Text.clear();
     quildor::TNetwork_Load_Result result;
     const bool ok = Guard([&] {
         result = quildor::Load_PROFINET_Network_Project(List_PROFINET_Device, Ctx.State.Folder_Project,
@@ -461,6 +649,7 @@ bool TFPROFINET_Network_Access::Load_PROFINET_Network_Project()
         return false;
     }
     Dropped = std::move(result.Dropped);
+    Loaded_Text = quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version);
     return true;
 }
 
@@ -476,28 +665,48 @@ void TFPROFINET_Network_Access::Delete_PROFINET_Device()
     Shown_Device = -1;
 }
 
+int TFPROFINET_Network_Access::Device_Of_Row(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(Row_Device.size()))
+        return -1;
+    const int device = Row_Device[static_cast<size_t>(row)];
+    return device < static_cast<int>(List_PROFINET_Device.size()) ? device : -1;
+}
+
+int TFPROFINET_Network_Access::Row_Of_Device(int device) const
+{
+    const auto at = std::find(Row_Device.begin(), Row_Device.end(), device);
+    return at == Row_Device.end() ? -1 : static_cast<int>(at - Row_Device.begin());
+}
+
 quildor::TPROFINET_Device* TFPROFINET_Network_Access::Selected_Device() const
 {
-    const int row = ACG_ListDevice->Selected_Row();
-    if (row < 0 || row >= static_cast<int>(List_PROFINET_Device.size()))
-        return nullptr;
-    return List_PROFINET_Device[static_cast<size_t>(row)].get();
+    const int device = Device_Of_Row(ACG_ListDevice->Selected_Row());
+    return device < 0 ? nullptr : List_PROFINET_Device[static_cast<size_t>(device)].get();
 }
 
 void TFPROFINET_Network_Access::Show_Device_List()
 {
     const auto rows = quildor::Device_List_Rows(List_PROFINET_Device);
-    const int keep = ACG_ListDevice->Selected_Row();
+    const int keepRow = ACG_ListDevice->Selected_Row();
+    const int keepDevice = Shown_Device;
+    Row_Device = List_PROFINET_Device.empty() ? std::vector<int>{}
+                                             : quildor::Device_Row_Order(rows, Sort_Column, Sort_Ascending);
     const QSignalBlocker quiet(ACG_ListDevice->selectionModel());
     ACG_ListDevice->Set_Row_Count(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const auto source = static_cast<size_t>(Row_Device.empty() ? r : Row_Device[static_cast<size_t>(r)]);
         for (int c = 0; c < quildor::Device_List_Columns; ++c) {
-            const QString text = Q(rows[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+            const QString text = Q(rows[source][static_cast<size_t>(c)]);
             ACG_ListDevice->Set_Text(r, c, text);
             ACG_ListDevice->Set_Hint(r, c, text); // the whole text of a cut-off cell
             ACG_ListDevice->Set_Read_Only(r, c, true);
         }
-    ACG_ListDevice->Select_Row(std::min(keep, static_cast<int>(rows.size()) - 1));
+    }
+    // The device the panel shows stays selected wherever the order puts it;
+    // without one (just deleted) the selection keeps its row.
+    const int again = keepDevice >= 0 ? Row_Of_Device(keepDevice) : -1;
+    ACG_ListDevice->Select_Row(again >= 0 ? again : std::min(keepRow, static_cast<int>(rows.size()) - 1));
     ACG_ListDevice->viewport()->update();
 }
 
@@ -538,13 +747,13 @@ void TFPROFINET_Network_Access::Show_Data_Device(int Index)
 
 void TFPROFINET_Network_Access::ACG_ListDeviceClickCell(int row, int)
 {
-    if (row >= 0 && row < static_cast<int>(List_PROFINET_Device.size()))
-        Show_Data_Device(row);
+    if (const int device = Device_Of_Row(row); device >= 0)
+        Show_Data_Device(device);
 }
 
 void TFPROFINET_Network_Access::ACG_ListDeviceDblClickCell(int row, int)
 {
-    if (row >= 0 && row < static_cast<int>(List_PROFINET_Device.size()))
+    if (Device_Of_Row(row) >= 0)
         Modules_Definition();
     else
         Add_Device();
@@ -601,23 +810,62 @@ void TFPROFINET_Network_Access::Select_Device_From_Catalog()
         quildor::Give_Valid_Defaults(List_PROFINET_Device, *Master);
         const int added = static_cast<int>(List_PROFINET_Device.size()) - 1;
         Show_Device_List();
-        ACG_ListDevice->Select_Row(added);
+        ACG_ListDevice->Select_Row(Row_Of_Device(added));
         Show_Data_Device(added);
     });
 }
 
 void TFPROFINET_Network_Access::Delete_Device()
 {
-    const int row = ACG_ListDevice->Selected_Row();
-    if (!Selected_Device()) {
+    const int row = Device_Of_Row(ACG_ListDevice->Selected_Row());
+    const quildor::TPROFINET_Device* dev = Selected_Device();
+    if (!dev) {
         Show_Message(this, MsgKind::Error, Text(1128));
         return;
     }
+    if (Show_Message(this, MsgKind::Confirmation,
+                     Q(quildor::Fill_Rule_Text(Text(Txt_Delete_Question).toStdString(),
+                                               {std::to_string(row), dev->FNameOfStation}))) != QMessageBox::Yes)
+        return;
     List_PROFINET_Device.erase(List_PROFINET_Device.begin() + row);
+    Shown_Device = -1;
     Show_Device_List();
     // The panel follows the row now selected: it must never go on showing
     // (and editing) the device just deleted.
-    Show_Data_Device(ACG_ListDevice->Selected_Row());
+    Show_Data_Device(Device_Of_Row(ACG_ListDevice->Selected_Row()));
+}
+
+void TFPROFINET_Network_Access::Copy_Device()
+{
+    const quildor::TPROFINET_Device* dev = Selected_Device();
+    if (!dev) {
+        Show_Message(this, MsgKind::Error, Text(1130));
+        return;
+    }
+    // What the device holds now; a name or address typed and not yet taken
+    // is the engineer's to finish first.
+    Copied_Text = quildor::PROFINET_Device_Text(*dev, Ctx.State.Current_Version);
+    Btn_Paste->setEnabled(!Load_Failed);
+}
+
+void TFPROFINET_Network_Access::Paste_Device()
+{
+    if (Load_Failed || Copied_Text.empty())
+        return;
+    if (List_PROFINET_Device.size() >= quildor::Max_Network_Devices) {
+        Show_Message(this, MsgKind::Error, Text(1129));
+        return;
+    }
+    Guard([&] {
+        quildor::TGSDML_Documents documents = quildor::Documents_Of(List_PROFINET_Device);
+        if (!quildor::Paste_Device_Copy(List_PROFINET_Device, Copied_Text, Ctx.State.Folder_Project, documents,
+                                        *Master))
+            return;
+        const int added = static_cast<int>(List_PROFINET_Device.size()) - 1;
+        Show_Device_List();
+        ACG_ListDevice->Select_Row(Row_Of_Device(added));
+        Show_Data_Device(added);
+    });
 }
 
 void TFPROFINET_Network_Access::Modules_Definition()
@@ -635,6 +883,7 @@ void TFPROFINET_Network_Access::Modules_Definition()
         w->Prepare_Temp_Data();
         if (w->exec() == QDialog::Accepted)
             dev->Apply_Working_Slots(std::move(w->SlotList));
+        Show_Edited_Mark();
         w->SlotList.clear();
         w->Device = nullptr;
     });
@@ -660,6 +909,16 @@ void TFPROFINET_Network_Access::Show_Process_Image()
 
 bool TFPROFINET_Network_Access::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && !In_Exit_Check) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched))
             E_Dev_DevProp_Exit(edit);
@@ -687,6 +946,7 @@ void TFPROFINET_Network_Access::E_Dev_DevProp_Exit(QLineEdit* Sender)
     }
     Refused_Edit = nullptr;
     (name ? dev.FNameOfStation : dev.FIPAddress) = text;
+    Show_Device_List(); // the list shows the name and address too
     Check_Fields();
 }
 
@@ -724,6 +984,7 @@ void TFPROFINET_Network_Access::CB_Dev_Change(QComboBox* Sender)
         CB_Dev_CycTime_Update->setCurrentIndex(o.Shown_Update);
         CB_Dev_CycTime_Answer->setCurrentIndex(o.Shown_Answer);
     }
+    Show_Device_List(); // the update time column
     Check_Fields();
     if (o.Message != 0 && !update)
         Show_Message(this, MsgKind::Error, Text(o.Message) + Q(o.Message_Tail));
@@ -736,6 +997,7 @@ void TFPROFINET_Network_Access::CB_Dev_DevProp_New_Session_SPIClick()
     if (Shown_Device >= 0)
         List_PROFINET_Device[static_cast<size_t>(Shown_Device)]->FNewSessionSPI =
             CB_Dev_DevProp_New_Session_SPI->isChecked();
+    Show_Edited_Mark();
 }
 
 void TFPROFINET_Network_Access::Btn_OKClick()
@@ -761,5 +1023,6 @@ void TFPROFINET_Network_Access::Btn_OKClick()
         return;
     Delete_PROFINET_Device();
     Dropped.clear();
+    setWindowModified(false);
     accept();
 }

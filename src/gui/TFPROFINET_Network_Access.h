@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QUndoStack;
 class QSplitter;
 class TGrid;
 class TRule_Status;
@@ -62,6 +63,10 @@ public:
     void Add_Device();
     void Select_Device_From_Catalog();
     void Delete_Device();
+    // Copy keeps the selected device's save text; Paste appends a copy of it
+    // with a new valid name and the next free address (refused at ten).
+    void Copy_Device();
+    void Paste_Device();
     void Modules_Definition();
     // Compiles the devices as the window holds them (their network text in
     // place of the file, writing nothing) and shows the process-image map.
@@ -71,6 +76,28 @@ public:
     // the network file or a GSDML copy could not be read.
     bool Load_PROFINET_Network_Project();
     void Save_PROFINET_Netword_Project();
+
+    // True when the window holds edits the network file does not: its save
+    // text differs from the one it loaded, or a name or address is typed
+    // but not yet taken. Closing then asks first.
+    bool Has_Unsaved_Edits() const;
+
+    // Escape, Cancel and the title-bar close: with unsaved edits the engineer
+    // chooses Save, Discard or Keep editing.
+    void reject() override;
+
+    // Every edit of the network is a step of this stack: the network's save
+    // text before and after it. Undo and redo rebuild the devices from the
+    // text (their GSDML documents are reused, not decoded again).
+    QUndoStack* Undo_Stack() const { return Edits; }
+    // Rebuilds the devices from a network text, the device at `show` (or the
+    // nearest) shown; used by undo and redo.
+    void Restore_Network_Text(const std::string& text, int show);
+
+    // The list may be sorted by any column: a row's device, -1 for none
+    // (the empty row), and a device's row.
+    int Device_Of_Row(int row) const;
+    int Row_Of_Device(int device) const;
 
     // The device of the selected row, null when none.
     quildor::TPROFINET_Device* Selected_Device() const;
@@ -102,6 +129,10 @@ private:
     // Every error of every device, one line each; empty when none.
     QStringList Network_Errors() const;
     void Go_To_Place();
+    // The title's "*" follows Has_Unsaved_Edits().
+    void Show_Edited_Mark();
+    // Pushes an undo step when the network's text changed since the last one.
+    void Record_Edit();
 
     TTitleBand* P_Title = nullptr;
     QSplitter* Splitter1 = nullptr;
@@ -110,6 +141,13 @@ private:
     QPushButton* Btn_Delete_Device = nullptr;
     QPushButton* Btn_Modules = nullptr;
     QPushButton* Btn_Process_Image = nullptr;
+    QPushButton* Btn_Copy = nullptr;
+    QPushButton* Btn_Undo = nullptr;
+    QPushButton* Btn_Redo = nullptr;
+    QUndoStack* Edits = nullptr;
+    // The network's text as of the last undo step (or the load).
+    std::string Recorded_Text;
+    QPushButton* Btn_Paste = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QFrame* P_Device_Properties = nullptr;
     QLabel* L_Dev_Properties = nullptr;
@@ -140,4 +178,13 @@ private:
     std::unique_ptr<quildor::TMaster_Facts> Master; // never null
     std::vector<quildor::TUpdate_Time> Update_Times; // the shown device's list
     std::optional<quildor::TFinding_Place> Pending_Place; // Show_At's, applied once shown
+    // The save text of the network as loaded (or last saved): what an edit is
+    // measured against.
+    std::string Loaded_Text;
+    // The list's order: the device of each row, and the column sorted by.
+    std::vector<int> Row_Device;
+    // The copied device's save text; empty when nothing was copied.
+    std::string Copied_Text;
+    int Sort_Column = 0;
+    bool Sort_Ascending = true;
 };

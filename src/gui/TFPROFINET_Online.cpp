@@ -133,7 +133,7 @@ QPushButton* TFPROFINET_Online::Add_Online_Button(TWindow_Base* owner, TApp_Cont
     b->setMinimumWidth(140);
     row->insertWidget(index, b);
     auto texts = [b, &ctx] {
-        b->setText(Lang_Text(ctx, 1700));
+        b->setText(With_Mnemonic(Lang_Text(ctx, 1700), Lang_Text(ctx, 1184))); // the network window's letter
         b->setToolTip(Lang_Text(ctx, 1701));
     };
     texts();

@@ -336,6 +336,9 @@ TGrid::TGrid(QWidget* parent) : QTableView(parent), Model(new TGrid_Model(this))
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
+    // Tab and Shift+Tab leave the table for the next control; the arrows
+    // move inside it.
+    setTabKeyNavigation(false);
     Set_Row_Select(true);
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { emit Click_Cell(i.row(), i.column()); });

@@ -45,6 +45,7 @@ protected:
     quildor::TPROFINET_Device_List devices;
     fs::path project;
     int boxes = 0;
+    int closeQuestions = 0; // "Take edits, Discard or Keep editing?" on closing
 
     fs::path Network_File() const { return project / "PROFINET_Master_Network.xml"; }
     TGrid* Slots() { return form->findChild<TGrid*>("ASG_SlotModule"); }
@@ -188,7 +189,13 @@ protected:
     void Start()
     {
         boxes = 0;
-        Set_Message_Hook([this](MsgKind, const QString&) {
+        closeQuestions = 0;
+        // Closing with edits is answered Discard: Cancel() means what it says.
+        Set_Message_Hook([this](MsgKind kind, const QString&) {
+            if (kind == MsgKind::Save_Question) {
+                ++closeQuestions;
+                return QMessageBox::Discard;
+            }
             ++boxes;
             return QMessageBox::Ok;
         });

@@ -162,7 +162,10 @@ private slots:
         Choose(Slots(), Row(2), 2, "Module A (A-1)");
         Choose(Slots(), Row(1, 3), 4, "Extra port");
         Click(Slots(), Row(1, 1), 10);
+        // Edits show in the title and closing asks before they go.
+        QVERIFY(form->isWindowModified());
         Cancel();
+        QCOMPARE(closeQuestions, 1);
         QVERIFY(form->SlotList.empty());
         Save();
         QCOMPARE(Read_All(Network_File()), before);
@@ -177,7 +180,9 @@ private slots:
         Ok();
         Open();
         QCOMPARE(Table(Slots()), applied);
+        QVERIFY(!form->isWindowModified());
         Cancel();
+        QCOMPARE(closeQuestions, 1); // nothing edited: closing asks nothing
         Save();
         QVERIFY(Read_All(Network_File()) != before);
         QCOMPARE(devices[0]->Adopted_Object_Count(), size_t{0});

@@ -10,6 +10,7 @@
 #include "TFPROFINETCatalog.h"
 #include "Rule_Marks.h"
 #include "comm/UParGen.h"
+#include "TFPROFINET_Modules_Def.h"
 #include "TFPROFINET_Network_Access.h"
 #include "TFProcess_Image.h"
 #include "TGrid.h"
@@ -20,12 +21,15 @@
 #include "image/Process_Image_Map.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
+#include "network/Module_Def_Rows.h"
 #include "network/UPROFINET_Network_Access.h"
 #include "shell/AppState.h"
 #include "shell/UNew_Project.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -36,7 +40,9 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <memory>
 
@@ -70,6 +76,9 @@ class TestNetworkWindow : public QObject {
     std::unique_ptr<TFPROFINET_Network_Access> W;
     QList<QPair<MsgKind, QString>> Messages;
     QMessageBox::StandardButton Answer = QMessageBox::Ok;
+    // "Delete device ...?" is answered apart from the other boxes.
+    QStringList Delete_Questions;
+    QMessageBox::StandardButton Delete_Answer = QMessageBox::Yes;
     int Catalog_Openings = 0;
     int Pick = 0; // the device leaf the catalog picks next
 
@@ -167,7 +176,13 @@ private slots:
         Answer = QMessageBox::Ok;
         Catalog_Openings = 0;
         Pick = 0;
+        Delete_Questions.clear();
+        Delete_Answer = QMessageBox::Yes;
         Set_Message_Hook([this](MsgKind kind, const QString& text) {
+            if (kind == MsgKind::Confirmation && text.startsWith(Lng(1176).section('%', 0, 0))) {
+                Delete_Questions << text;
+                return Delete_Answer;
+            }
             Messages.append({kind, text});
             return Answer;
         });
@@ -187,20 +202,22 @@ private slots:
     void windowShape()
     {
         W->show();
-        QCOMPARE(W->windowTitle(), Lng(1100));
+        QCOMPARE(W->windowTitle(), Lng(1100) + "[*]"); // Qt's place of the edited mark
+        QVERIFY(!W->isWindowModified());
         QCOMPARE(W->size(), QSize(1150, 583));
         QVERIFY(W->windowFlags() & Qt::WindowMaximizeButtonHint);
         auto* grid = Grid();
-        QCOMPARE(grid->Col_Count(), 6);
         QCOMPARE(grid->Row_Count(), 1); // no device: one empty row
-        const int widths[] = {65, 200, 200, 200, 200, 158};
-        for (int c = 0; c < 6; ++c) {
-            if (c < 5)
-                QCOMPARE(grid->columnWidth(c), widths[c]);
-            else // the last one takes what is left
-                QVERIFY(grid->columnWidth(c) >= widths[c]);
-            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), Lng(1102 + c));
-        }
+        const QStringList headers = {"Device #", "Name of Station", "IP Address", "Update Time [ms]",
+                                     "Vendor",   "Product Family",  "Name",       "Access Point",
+                                     "Name of GSDML", "Mnemonic"};
+        QCOMPARE(grid->Col_Count(), int(headers.size()));
+        for (int c = 0; c < headers.size(); ++c)
+            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+        // The list takes what a larger window gives.
+        const int listHeight = grid->height();
+        W->resize(1400, 900);
+        QTRY_VERIFY(grid->height() > listHeight + 200);
         QCOMPARE(Get<QComboBox>("CB_Dev_CycTime_Answer")->count(), 253);
         QVERIFY(Get<QWidget>("ScrollBox1") && Get<QWidget>("P_Device_Properties") &&
                 Get<QWidget>("Splitter1"));
@@ -216,9 +233,14 @@ private slots:
         QCOMPARE(W->List_PROFINET_Device.size(), size_t(1));
         QVERIFY(fs::is_regular_file(Project() / "GSDML" / kFixture));
         QCOMPARE(Grid()->Text(0, 0), QString("0"));
-        QCOMPARE(Grid()->Text(0, 1), QString("Test Vendor"));
-        QCOMPARE(Grid()->Text(0, 4), QString(kFixture));
         const auto& dev = *W->List_PROFINET_Device[0];
+        // What the engineer checks at a glance, and the access point chosen
+        // beside its family.
+        const QStringList row = {"0", QString::fromStdString(dev.FNameOfStation),
+                                 QString::fromStdString(dev.FIPAddress), "2", "Test Vendor", "I/O", "NetTest",
+                                 QString::fromStdString(dev.FDeviceName), kFixture, ""};
+        for (int c = 0; c < row.size(); ++c)
+            QCOMPARE(Grid()->Text(0, c), row[c]);
         QCOMPARE(dev.FSendClock, 32);
         QCOMPARE(dev.FReductionRadio, 2);
         QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(),
@@ -234,6 +256,27 @@ private slots:
         QCOMPARE(Messages.size(), 1);
         QCOMPARE(Messages[0].second, Lng(1129));
 
+        // Two clicks on the IP Address header: the highest address first (by
+        // value: .10 above .9), and the panel shows the device of the row.
+        QHeaderView* header = Grid()->horizontalHeader();
+        for (int click = 0; click < 2; ++click)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+        QStringList shown, expectedOrder;
+        for (int r = 0; r < 10; ++r)
+            shown << Grid()->Text(r, 2);
+        expectedOrder = shown;
+        std::sort(expectedOrder.begin(), expectedOrder.end(), [](const QString& a, const QString& b) {
+            return a.section('.', 3).toInt() > b.section('.', 3).toInt();
+        });
+        QCOMPARE(shown, expectedOrder);
+        QVERIFY(shown.first() != shown.last());
+        Grid()->Select_Row(0);
+        QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_IPAddress")->text(), shown.first());
+        QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(), Grid()->Text(0, 1));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+
         const std::string expected = quildor::PROFINET_Network_Text(W->List_PROFINET_Device);
         Click("Btn_OK");
         QVERIFY(!W->isVisible());
@@ -244,6 +287,199 @@ private slots:
         QCOMPARE(Grid()->Row_Count(), 10);
         QCOMPARE(quildor::PROFINET_Network_Text(W->List_PROFINET_Device), expected);
         QCOMPARE(Grid()->Text(9, 0), QString("9"));
+    }
+
+    // The window from the keyboard alone: Tab leaves the list and reaches
+    // every button, Shift+Tab leaves it backwards, the buttons have distinct
+    // Alt letters, Delete in the list and Enter on a button act (asking).
+    void keyboardReachesEveryButtonAndDeletes()
+    {
+        Write_Network(3);
+        W->show();
+        QApplication::setActiveWindow(W.get());
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        Click("Btn_Copy"); // so Paste is enabled too
+        TGrid* grid = Grid();
+        grid->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+
+        std::set<QWidget*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == grid)
+                break;
+            reached.insert(QApplication::focusWidget());
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid)); // round the window and back
+        std::set<QString> letters;
+        for (QPushButton* b : W->findChildren<QPushButton*>()) {
+            // Undo and Redo are off until there is something to undo.
+            QVERIFY2(reached.count(b) || (!b->isEnabled() && b->objectName().startsWith("Btn_")),
+                     qPrintable(b->objectName()));
+            QVERIFY(b->isEnabled() || b == Get<QPushButton>("Btn_Undo") || b == Get<QPushButton>("Btn_Redo"));
+            const QKeySequence alt = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!alt.isEmpty() && letters.insert(alt.toString()).second, qPrintable(b->text()));
+        }
+        QTest::keyClick(grid, Qt::Key_Backtab);
+        QVERIFY(QApplication::focusWidget() != grid);
+
+        grid->setFocus();
+        grid->Select_Row(1);
+        Delete_Answer = QMessageBox::No;
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(Delete_Questions, QStringList{"Delete device 1 \"io-1\" from the network?"});
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(3));
+        Delete_Answer = QMessageBox::Yes;
+        auto* del = Get<QPushButton>("Btn_Delete_Device");
+        del->setFocus();
+        QTest::keyClick(del, Qt::Key_Return);
+        QCOMPARE(Delete_Questions.size(), 2);
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(2));
+        QCOMPARE(W->List_PROFINET_Device[1]->FNameOfStation, std::string("io-2"));
+        // Enter in an edit takes the value and closes nothing.
+        Type("E_Dev_DevProp_NameStation", "io-x");
+        QVERIFY(W->isVisible());
+        QVERIFY(Messages.isEmpty());
+    }
+
+    // Ctrl+C, Ctrl+V: the copy keeps description, modules, parameters,
+    // timing and option, and gets a valid name and address of its own; the
+    // buttons do the same, up to the ten-device limit.
+    void pasteGivesAValidDistinctNameAndAddress()
+    {
+        Write_Network(2, {}, true);
+        Write_Own_ParGen();
+        W->show();
+        QApplication::setActiveWindow(W.get());
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        quildor::TPROFINET_Device& original = *W->List_PROFINET_Device[1];
+        original.FAnswerTime = 7;
+        original.FNewSessionSPI = true;
+        const std::string heldSlots = quildor::Slots_Text(original.SlotList);
+        QVERIFY(heldSlots.find("<Param") != std::string::npos); // a device with parameters
+
+        Grid()->setFocus();
+        Grid()->Select_Row(1);
+        QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(3));
+        const quildor::TPROFINET_Device& copy = *W->List_PROFINET_Device[2];
+        QCOMPARE(quildor::Slots_Text(copy.SlotList), heldSlots);
+        QCOMPARE(copy.FDeviceName, original.FDeviceName);
+        QCOMPARE(copy.FDeviceNameID, original.FDeviceNameID);
+        QCOMPARE(copy.FSendClock, original.FSendClock);
+        QCOMPARE(copy.FReductionRadio, original.FReductionRadio);
+        QCOMPARE(copy.FAnswerTime, 7);
+        QVERIFY(copy.FNewSessionSPI);
+        // The panel shows the copy, whose fields break no rule.
+        QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(), QString::fromStdString(copy.FNameOfStation));
+        QVERIFY(W->Shown_Findings().empty());
+        QVERIFY(W->isWindowModified());
+
+        for (int i = 3; i < 10; ++i)
+            Click("Btn_Paste");
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(10));
+        std::set<std::string> names, addresses;
+        for (const auto& d : W->List_PROFINET_Device) {
+            names.insert(d->FNameOfStation);
+            addresses.insert(d->FIPAddress);
+        }
+        QCOMPARE(names.size(), size_t(10));
+        QCOMPARE(addresses.size(), size_t(10));
+        QVERIFY(Messages.isEmpty());
+        Click("Btn_Paste");
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(10));
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].second, Lng(1129));
+        // Saved and read back, every device keeps every rule.
+        Messages.clear();
+        Click("Btn_OK");
+        QVERIFY(!W->isVisible());
+        QVERIFY(Messages.isEmpty()); // no rule broken, nothing asked
+    }
+
+    // Undo and redo across add, property, module, parameter and option edits:
+    // each undo gives back the exact text before the edit, undoing all of
+    // them the loaded network (nothing left unsaved), redoing all of them the
+    // edited one, which OK saves byte for byte.
+    void undoRedoSequenceReturnsTheExactSavedFile()
+    {
+        Load_Catalog({fs::path(QUILDOR_FIXTURES_DIR) / "network" / kFixture});
+        Write_Network(1, {}, true);
+        TFPROFINET_Modules_Def modules(*Ctx);
+        Ctx->Windows.Modules_Def = &modules;
+        W->show();
+        QApplication::setActiveWindow(W.get());
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        auto text = [this] { return quildor::PROFINET_Network_Text(W->List_PROFINET_Device); };
+        // An edit in the module window, taken with its OK.
+        auto in_modules = [&](const std::function<bool(quildor::TWorking_Slots&)>& edit) {
+            QTimer::singleShot(0, &modules, [&] {
+                QVERIFY(edit(modules.SlotList));
+                Answer = QMessageBox::Yes;
+                QTest::mouseClick(modules.findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+                Answer = QMessageBox::Ok;
+            });
+            Grid()->Select_Row(0);
+            Click("Btn_Modules");
+        };
+        std::vector<std::string> states{text()};
+        Add_From_Catalog();
+        states.push_back(text());
+        Grid()->Select_Row(1);
+        Type("E_Dev_DevProp_NameStation", "io-new");
+        states.push_back(text());
+        in_modules([](quildor::TWorking_Slots& working) {
+            for (auto& slot : working)
+                for (const std::string& name : slot->ModNameList) {
+                    const std::string before = quildor::Slots_Text(working);
+                    quildor::Choose_Module(*slot, name);
+                    if (quildor::Slots_Text(working) != before)
+                        return true;
+                }
+            return false;
+        });
+        states.push_back(text());
+        in_modules([](quildor::TWorking_Slots& working) {
+            for (auto& slot : working)
+                for (auto& ss : slot->SubSlotList)
+                    for (auto& group : ss->ParametersList)
+                        for (auto& p : group->Parameters_List)
+                            if (p->FDataType == "Unsigned8" && p->DiscreteSL.empty()) {
+                                quildor::Set_Param_Text(*p, quildor::Col_Param_Value, p->FValue == "6" ? "7" : "6");
+                                return true;
+                            }
+            return false;
+        });
+        states.push_back(text());
+        Grid()->Select_Row(0);
+        auto* spi = Get<QCheckBox>("CB_Dev_DevProp_New_Session_SPI");
+        QTest::mouseClick(spi, Qt::LeftButton, {}, QPoint(8, spi->height() / 2));
+        states.push_back(text());
+        for (size_t i = 1; i < states.size(); ++i)
+            QVERIFY2(states[i] != states[i - 1], qPrintable(QString("edit %1 changed nothing").arg(i)));
+
+        for (size_t i = states.size() - 1; i > 0; --i) {
+            Click("Btn_Undo");
+            QCOMPARE(text(), states[i - 1]);
+        }
+        QVERIFY(!Get<QPushButton>("Btn_Undo")->isEnabled());
+        QVERIFY(!W->isWindowModified());
+        QApplication::setActiveWindow(W.get()); // the module window had it
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        Grid()->setFocus(); // an edit with the focus keeps Ctrl+Z for its text
+        for (size_t i = 1; i < states.size(); ++i) {
+            QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(text(), states[i]);
+        }
+        QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), states[states.size() - 2]);
+        Click("Btn_Redo");
+        QVERIFY(Messages.isEmpty());
+        Click("Btn_OK");
+        QVERIFY(!W->isVisible());
+        QCOMPARE(File_Text(), states.back());
+        Ctx->Windows.Modules_Def = nullptr;
     }
 
     void propertyEditsAreCheckedWhenLeft()
@@ -326,18 +562,41 @@ private slots:
         Click("Btn_Modules");
         QCOMPARE(Messages[1].second, Lng(1130));
 
+        // Delete asks first; No keeps the device.
         Grid()->Select_Row(0);
+        Delete_Answer = QMessageBox::No;
+        Click("Btn_Delete_Device");
+        QCOMPARE(Delete_Questions, QStringList{"Delete device 0 \"io-0\" from the network?"});
+        QCOMPARE(Grid()->Row_Count(), 3);
+        QVERIFY(!W->isWindowModified());
+        Delete_Answer = QMessageBox::Yes;
         Click("Btn_Delete_Device");
         QCOMPARE(Grid()->Row_Count(), 2);
+        QVERIFY(W->isWindowModified());
         QCOMPARE(Grid()->Text(1, 0), QString("1"));
         QCOMPARE(W->List_PROFINET_Device[0]->FNameOfStation, std::string("io-1"));
         // The panel never goes on showing the deleted device.
         QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(), QString("io-1"));
 
+        // Closing with the edit asks, whichever way it is closed: Keep
+        // editing (the box's Cancel) leaves the window and its edit as they
+        // are; Discard closes and leaves the file as it was.
         const std::string before = File_Text();
+        Messages.clear();
+        Answer = QMessageBox::Cancel;
+        Click("Btn_Cancel");
+        QTest::keyClick(W.get(), Qt::Key_Escape);
+        W->close(); // the title bar's close box
+        QCOMPARE(Messages.size(), 3);
+        for (const auto& m : Messages)
+            QCOMPARE(m, qMakePair(MsgKind::Save_Question, Lng(1172)));
+        QVERIFY(W->isVisible());
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(2));
+        Answer = QMessageBox::Discard;
         Click("Btn_Cancel");
         QVERIFY(!W->isVisible());
         QCOMPARE(File_Text(), before);
+        Answer = QMessageBox::Ok;
 
         Open();
         QCOMPARE(W->List_PROFINET_Device.size(), size_t(3));
@@ -437,7 +696,7 @@ private slots:
         W->show();
         const std::string before = File_Text();
         auto* button = Get<QPushButton>("Btn_Process_Image");
-        QCOMPARE(button->text(), Lng(1170));
+        QCOMPARE(button->text().remove(QLatin1Char('&')), Lng(1170)); // its Alt letter aside
         QCOMPARE(button->toolTip(), Lng(1171));
         Get<QLineEdit>("E_Dev_DevProp_NameStation")->setText("io-typed");
         // What the map window shows, read while it is open.

@@ -258,7 +258,7 @@ private slots:
         TFPROFINET_Network_Access network(*ctx);
         auto* b = network.findChild<QPushButton*>("Btn_Online");
         QVERIFY(b);
-        QCOMPARE(b->text(), QString("PROFINET Online"));
+        QCOMPARE(b->text(), QString("PROFINET On&line")); // Alt+L in the network window
     }
 };
 

@@ -5,6 +5,7 @@
 #include "gsdml/TGSDML.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace quildor {
@@ -15,23 +16,85 @@ std::vector<TDevice_List_Row> Device_List_Rows(const TPROFINET_Device_List& devi
     for (size_t i = 0; i < devices.size(); ++i) {
         const TPROFINET_Device& dev = *devices[i];
         TDevice_List_Row row;
-        row[0] = std::to_string(i);
+        row[Device_Col_Number] = std::to_string(i);
+        row[Device_Col_Name_Of_Station] = dev.FNameOfStation;
+        row[Device_Col_IP_Address] = dev.FIPAddress;
+        if (dev.FSendClock > 0 && dev.FReductionRadio > 0)
+            row[Device_Col_Update_Time] =
+                Milliseconds_Text(int64_t{dev.FSendClock} * dev.FReductionRadio);
+        row[Device_Col_Access_Point] = dev.FDeviceName;
         if (const TGSDML* doc = dev.GSDML()) {
             if (const TProfileBody* body = doc->ProfileBody.get()) {
                 if (body->DeviceIdentity)
-                    row[1] = std::string(body->DeviceIdentity->FVendorName);
+                    row[Device_Col_Vendor] = std::string(body->DeviceIdentity->FVendorName);
                 if (body->DeviceFunction && body->DeviceFunction->Family) {
-                    row[2] = std::string(body->DeviceFunction->Family->FMainFamily);
-                    row[3] = std::string(body->DeviceFunction->Family->FProductFamily);
+                    row[Device_Col_Product_Family] = std::string(body->DeviceFunction->Family->FMainFamily);
+                    row[Device_Col_Family_Name] = std::string(body->DeviceFunction->Family->FProductFamily);
                 }
             }
-            row[4] = doc->FGSDML_FileName;
+            row[Device_Col_GSDML_Name] = doc->FGSDML_FileName;
         }
         rows.push_back(std::move(row));
     }
     if (rows.empty())
         rows.emplace_back();
     return rows;
+}
+
+namespace {
+
+// What a cell sorts by: a number for numbers, addresses and times (an
+// address as its four bytes), else the text in lower case. Cells that are
+// no number sort after those that are.
+struct TSort_Key {
+    bool Not_A_Number = true;
+    double Number = 0;
+    std::string Text;
+    auto operator<=>(const TSort_Key&) const = default;
+};
+
+TSort_Key Sort_Key(const std::string& cell, int column)
+{
+    TSort_Key key;
+    if (column == Device_Col_IP_Address) {
+        if (const Split_IP_Result ip = Split_IP(cell); ip.valid) {
+            key.Not_A_Number = false;
+            for (const std::string& part : ip.parts)
+                key.Number = key.Number * 256 + std::stod(part);
+        }
+    } else if (column == Device_Col_Number || column == Device_Col_Update_Time) {
+        try {
+            size_t used = 0;
+            key.Number = std::stod(cell, &used);
+            key.Not_A_Number = used == 0;
+        } catch (const std::exception&) {
+            key.Not_A_Number = true;
+        }
+    }
+    for (const char c : cell)
+        key.Text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+} // namespace
+
+std::vector<int> Device_Row_Order(const std::vector<TDevice_List_Row>& rows, int column, bool ascending)
+{
+    std::vector<int> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    if (column < 0 || column >= Device_List_Columns)
+        return order;
+    std::vector<TSort_Key> keys;
+    keys.reserve(rows.size());
+    for (const TDevice_List_Row& row : rows)
+        keys.push_back(Sort_Key(row[static_cast<size_t>(column)], column));
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const TSort_Key& ka = keys[static_cast<size_t>(a)];
+        const TSort_Key& kb = keys[static_cast<size_t>(b)];
+        return ascending ? ka < kb : kb < ka;
+    });
+    return order;
 }
 
 bool Name_Of_Station_Valid(std::string_view name)
@@ -236,6 +299,26 @@ void Give_Valid_Defaults(TPROFINET_Device_List& devices, const TMaster_Facts& ma
     dev.FSendClock = best->Send_Clock;
     dev.FReductionRadio = best->Reduction_Ratio;
     dev.FUpdateTime = best->Index;
+}
+
+bool Paste_Device_Copy(TPROFINET_Device_List& devices, std::string_view deviceText,
+                       const std::filesystem::path& folderProject, TGSDML_Documents& documents,
+                       const TMaster_Facts& master)
+{
+    if (devices.size() >= static_cast<size_t>(Max_Network_Devices))
+        return false;
+    TPROFINET_Device_List copied;
+    Load_PROFINET_Network_Text(copied, deviceText, folderProject, documents);
+    if (copied.size() != 1)
+        return false;
+    TPROFINET_Device& dev = *copied.front();
+    std::vector<std::string> taken = Names_Of(devices);
+    taken.push_back(master.Name);
+    const std::string base = !dev.FNameOfStation.empty() ? dev.FNameOfStation : dev.FDeviceName;
+    dev.FNameOfStation = Unique_Station_Name(Station_Name_From(base), taken);
+    dev.FIPAddress = Next_Free_Address(master.IP, master.Mask, Addresses_Of(devices)).value_or("");
+    devices.push_back(std::move(copied.front()));
+    return true;
 }
 
 std::vector<TUpdate_Time> Update_Time_List(const TPROFINET_Device& device)

@@ -15,15 +15,35 @@
 
 namespace quildor {
 
-// One row of the device list: "Device #", "Vendor", "Product Family" (the
-// document's main family), "Name" (its product family), "Name of GSDML",
-// "Mnemonic" (empty).
-using TDevice_List_Row = std::array<std::string, 6>;
-constexpr int Device_List_Columns = 6;
+// One row of the device list, one cell per column of TDevice_Column: the
+// number, name of station, IP address and update time the engineer checks
+// at a glance, then the vendor, the document's main family, its product
+// family, the access point chosen, the GSDML file and the mnemonic (empty).
+enum TDevice_Column {
+    Device_Col_Number,
+    Device_Col_Name_Of_Station,
+    Device_Col_IP_Address,
+    Device_Col_Update_Time,
+    Device_Col_Vendor,
+    Device_Col_Product_Family,
+    Device_Col_Family_Name,
+    Device_Col_Access_Point,
+    Device_Col_GSDML_Name,
+    Device_Col_Mnemonic,
+};
+constexpr int Device_List_Columns = 10;
+using TDevice_List_Row = std::array<std::string, Device_List_Columns>;
 constexpr int Max_Network_Devices = 10;
 
 // One row per device in network order; one empty row when there is none.
+// The update time is in ms ("0.5"), as the update list shows it.
 std::vector<TDevice_List_Row> Device_List_Rows(const TPROFINET_Device_List& devices);
+
+// The order in which the list shows `rows` sorted by `column`: row indexes,
+// ties kept in network order. Numbers, addresses and times compare by value
+// ("10" after "9", "192.168.0.10" after "192.168.0.9"), texts without regard
+// to case.
+std::vector<int> Device_Row_Order(const std::vector<TDevice_List_Row>& rows, int column, bool ascending);
 
 // Name of station: 31 characters or fewer (else message 1131). Characters,
 // not bytes: a name typed with accented letters counts each letter once.
@@ -92,6 +112,18 @@ TRule_Findings Check_Device(const TPROFINET_Device_List& devices, size_t index, 
 // of 2 ms where it can run it (else the nearest it can), so a network built
 // by adding devices keeps every rule.
 void Give_Valid_Defaults(TPROFINET_Device_List& devices, const TMaster_Facts& master);
+
+// Pasting a copied device: `deviceText` is the copy's save text
+// (PROFINET_Device_Text). The copy keeps its access point, description,
+// modules, parameters, timing and option; it gets a valid name of station
+// made unique from its own and the next free address of the master's subnet
+// (none when it is full), and is appended. False, appending nothing, when
+// the network already holds Max_Network_Devices devices or the text holds
+// no device that can be rebuilt (its GSDML copy gone). Throws XmlParseError
+// for a text that is not well-formed.
+bool Paste_Device_Copy(TPROFINET_Device_List& devices, std::string_view deviceText,
+                       const std::filesystem::path& folderProject, TGSDML_Documents& documents,
+                       const TMaster_Facts& master);
 
 // The update-time list: the times the device can run, each once, ascending.
 // The device's own send clock and ratio stand for their time, so what the

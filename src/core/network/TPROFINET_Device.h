@@ -249,6 +249,8 @@ public:
     TSubmoduleOwnList AdoptedSubmodules;
 
     TGSDML* GSDML() const { return FGSDML.get(); }
+    // The document shared, to build more devices from one decoding.
+    const std::shared_ptr<TGSDML>& GSDML_Shared() const { return FGSDML; }
     // Takes the document and sets the default name of station: the
     // DNS-compatible name of the last access point whose name is FDeviceName.
     // A unique_ptr converts; pass a shared one to build several devices

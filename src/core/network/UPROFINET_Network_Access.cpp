@@ -178,6 +178,25 @@ void Save_Subslot(pugi::xml_node parent, const TPROFINET_Subslot& ss)
     }
 }
 
+void Save_Slots(pugi::xml_node d, const std::vector<std::unique_ptr<TPROFINET_Slot>>& slotList)
+{
+    if (slotList.empty())
+        return;
+    pugi::xml_node slots = d.append_child("Slots");
+    for (const auto& slot : slotList) {
+        pugi::xml_node se = slots.append_child("Slot");
+        const TPROFINET_Module* m = slot->Selected_Module;
+        Set(se, "Module_ID", m ? m->FID : std::string());
+        Set(se, "ModuleIdentNumber", m ? m->FModuleIdentNumber : 0);
+        Set(se, "SlotNumber", slot->FSlotNum);
+        if (!m || slot->SubSlotList.empty())
+            continue;
+        pugi::xml_node subslots = se.append_child("Subslots");
+        for (const auto& ss : slot->SubSlotList)
+            Save_Subslot(subslots, *ss);
+    }
+}
+
 void Save_Device(pugi::xml_node network, const TPROFINET_Device& dev)
 {
     pugi::xml_node d = network.append_child("Device");
@@ -194,21 +213,7 @@ void Save_Device(pugi::xml_node network, const TPROFINET_Device& dev)
     Set(d, "ReductionRadio", dev.FReductionRadio);
     Set(d, "AnswerTime", dev.FAnswerTime);
     Set(d, "ObjectUUID_LocalIndex", ap ? static_cast<int64_t>(ap->FObjectUUID_LocalIndex) : 1);
-    if (dev.SlotList.empty())
-        return;
-    pugi::xml_node slots = d.append_child("Slots");
-    for (const auto& slot : dev.SlotList) {
-        pugi::xml_node se = slots.append_child("Slot");
-        const TPROFINET_Module* m = slot->Selected_Module;
-        Set(se, "Module_ID", m ? m->FID : std::string());
-        Set(se, "ModuleIdentNumber", m ? m->FModuleIdentNumber : 0);
-        Set(se, "SlotNumber", slot->FSlotNum);
-        if (!m || slot->SubSlotList.empty())
-            continue;
-        pugi::xml_node subslots = se.append_child("Subslots");
-        for (const auto& ss : slot->SubSlotList)
-            Save_Subslot(subslots, *ss);
-    }
+    Save_Slots(d, dev.SlotList);
 }
 
 } // namespace
@@ -218,14 +223,13 @@ std::string Device_GSDML_FileName(const TPROFINET_Device& device)
     return device.GSDML() ? std::string(device.GSDML()->FGSDML_FileName) : std::string();
 }
 
-TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& devices,
-                                                   const std::filesystem::path& folderProject,
-                                                   const std::filesystem::path& networkFile)
+namespace {
+
+// The devices of a parsed network file, appended to `devices`.
+TNetwork_Load_Result Load_Network(TPROFINET_Device_List& devices, const pugi::xml_document& xml,
+                                  const std::filesystem::path& folderProject, TGSDML_Documents& decoded)
 {
     TNetwork_Load_Result result;
-    pugi::xml_document xml;
-    if (!Load_Xml_File(xml, networkFile))
-        return result;
     result.File_Found = true;
     const pugi::xml_node network = xml.child("PROFINET_Master_Network").child("Network");
 
@@ -233,7 +237,6 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
     // loaded, so an error never leaves half a network behind.
     TPROFINET_Device_List loaded;
     const std::filesystem::path gsdmlFolder = folderProject / "GSDML";
-    std::map<std::string, std::shared_ptr<TGSDML>> decoded;
     int position = 0;
     for (pugi::xml_node e : Elements(network)) {
         const int pos = position++;
@@ -291,6 +294,37 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
     return result;
 }
 
+} // namespace
+
+TGSDML_Documents Documents_Of(const TPROFINET_Device_List& devices)
+{
+    TGSDML_Documents documents;
+    for (const auto& dev : devices)
+        if (dev->GSDML_Shared())
+            documents.emplace(Device_GSDML_FileName(*dev), dev->GSDML_Shared());
+    return documents;
+}
+
+TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& devices,
+                                                   const std::filesystem::path& folderProject,
+                                                   const std::filesystem::path& networkFile)
+{
+    pugi::xml_document xml;
+    if (!Load_Xml_File(xml, networkFile))
+        return {};
+    TGSDML_Documents decoded;
+    return Load_Network(devices, xml, folderProject, decoded);
+}
+
+TNetwork_Load_Result Load_PROFINET_Network_Text(TPROFINET_Device_List& devices, std::string_view text,
+                                                const std::filesystem::path& folderProject,
+                                                TGSDML_Documents& documents)
+{
+    pugi::xml_document xml;
+    Load_Xml_Buffer(xml, text, "PROFINET_Master_Network.xml");
+    return Load_Network(devices, xml, folderProject, documents);
+}
+
 std::unique_ptr<TPROFINET_Device>
 Add_PROFINET_Device(const std::filesystem::path& folderProject, const TGSDML& catalogDocument,
                     const std::string& Selected_Device_ID, const std::string& Selected_Device,
@@ -321,6 +355,39 @@ Add_PROFINET_Device(const std::filesystem::path& folderProject, const TGSDML& ca
     dev->Set_GSDML(std::move(doc));
     dev->ReadInfoFromGSDML();
     return dev;
+}
+
+std::string PROFINET_Device_Text(const TPROFINET_Device& device, const std::string& swVersion)
+{
+    pugi::xml_document xml;
+    pugi::xml_node root = xml.append_child("PROFINET_Master_Network");
+    xml.append_child(pugi::node_comment).set_value(("SW_VERSION = " + swVersion).c_str());
+    Save_Device(root.append_child("Network"), device);
+    return Xml_To_String(xml);
+}
+
+std::vector<std::string> Device_Texts_Of(std::string_view networkText)
+{
+    pugi::xml_document xml;
+    Load_Xml_Buffer(xml, networkText, "PROFINET_Master_Network.xml");
+    std::vector<std::string> texts;
+    for (pugi::xml_node e : Elements(xml.child("PROFINET_Master_Network").child("Network"))) {
+        pugi::xml_document one;
+        pugi::xml_node root = one.append_child("PROFINET_Master_Network");
+        for (pugi::xml_node n : xml.children())
+            if (n.type() == pugi::node_comment)
+                one.append_copy(n);
+        root.append_child("Network").append_copy(e);
+        texts.push_back(Xml_To_String(one));
+    }
+    return texts;
+}
+
+std::string Slots_Text(const std::vector<std::unique_ptr<TPROFINET_Slot>>& slots)
+{
+    pugi::xml_document xml;
+    Save_Slots(xml.append_child("Device"), slots);
+    return Xml_To_String(xml);
 }
 
 std::string PROFINET_Network_Text(const TPROFINET_Device_List& devices, const std::string& swVersion)

@@ -7,7 +7,9 @@
 #include "network/TPROFINET_Device.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,38 @@ TNetwork_Load_Result Load_PROFINET_Network_Project(TPROFINET_Device_List& device
                                                    const std::filesystem::path& folderProject,
                                                    const std::filesystem::path& networkFile);
 
+// Decoded GSDML copies by file name, shared by the devices built from them.
+using TGSDML_Documents = std::map<std::string, std::shared_ptr<TGSDML>>;
+// The documents `devices` hold, so devices can be rebuilt without decoding
+// their copies again.
+TGSDML_Documents Documents_Of(const TPROFINET_Device_List& devices);
+
+// As Load_PROFINET_Network_Project, from the file's text (as
+// PROFINET_Network_Text gives it). Copies named in `documents` are taken
+// from there; those decoded here are added to it. Throws XmlParseError when
+// the text is not well-formed.
+TNetwork_Load_Result Load_PROFINET_Network_Text(TPROFINET_Device_List& devices, std::string_view text,
+                                                const std::filesystem::path& folderProject,
+                                                TGSDML_Documents& documents);
+
 // The file's text for `devices`, as the save writes it.
 std::string PROFINET_Network_Text(const TPROFINET_Device_List& devices,
                                   const std::string& swVersion = "1.007");
+
+// The file's text of a network holding only `device` (what copying a
+// device keeps).
+std::string PROFINET_Device_Text(const TPROFINET_Device& device, const std::string& swVersion = "1.007");
+
+// The texts of the devices of a network text, each as PROFINET_Device_Text
+// gives it for that device (so a device whose own text is among them is
+// unchanged). Throws XmlParseError when the text is not well-formed.
+std::vector<std::string> Device_Texts_Of(std::string_view networkText);
+
+// The slots' part of a device's save text: modules, submodules, mapping
+// options and parameter values. Two lists hold the same edits exactly when
+// their texts are equal (the module window compares its working copy with
+// the device's slots this way).
+std::string Slots_Text(const std::vector<std::unique_ptr<TPROFINET_Slot>>& slots);
 
 // Writes the network file atomically. Throws QuildorError when it cannot be
 // written; the old file then stays as it was.

@@ -20,10 +20,50 @@ TEST(Device_List, One_Row_Per_Device_Or_One_Empty_Row)
 
     devices.push_back(Fixture_Device(0));
     devices.push_back(Fixture_Device(1));
+    devices[0]->FNameOfStation = "io-a";
+    devices[0]->FIPAddress = "192.168.0.20";
+    devices[0]->FSendClock = 32;
+    devices[0]->FReductionRadio = 4;
     const auto rows = Device_List_Rows(devices);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (TDevice_List_Row{"0", "Test Vendor", "I/O", "NetTest", kFixtureName, ""}));
+    EXPECT_EQ(rows[0], (TDevice_List_Row{"0", "io-a", "192.168.0.20", "4", "Test Vendor", "I/O", "NetTest",
+                                         devices[0]->FDeviceName, kFixtureName, ""}));
+    EXPECT_FALSE(rows[0][Device_Col_Access_Point].empty());
+    EXPECT_NE(rows[0][Device_Col_Access_Point], rows[1][Device_Col_Access_Point]); // the access point, not the family
     EXPECT_EQ(rows[1][0], "1");
+}
+
+TEST(Device_List, Sorting_Compares_Numbers_Addresses_And_Times_By_Value)
+{
+    auto row = [](std::string number, std::string name, std::string ip, std::string time) {
+        TDevice_List_Row r;
+        r[Device_Col_Number] = std::move(number);
+        r[Device_Col_Name_Of_Station] = std::move(name);
+        r[Device_Col_IP_Address] = std::move(ip);
+        r[Device_Col_Update_Time] = std::move(time);
+        return r;
+    };
+    const std::vector<TDevice_List_Row> rows = {
+        row("9", "valve-b", "192.168.0.10", "16"),
+        row("10", "Valve-A", "192.168.0.9", "2"),
+        row("2", "pump", "bad", "0.5"),
+        row("3", "valve-b", "192.168.0.100", "16"),
+    };
+    const struct {
+        int column;
+        bool ascending;
+        std::vector<int> order;
+    } cases[] = {
+        {Device_Col_Number, true, {2, 3, 0, 1}},
+        {Device_Col_Number, false, {1, 0, 3, 2}},
+        {Device_Col_Name_Of_Station, true, {2, 1, 0, 3}}, // case ignored; equal names keep network order
+        {Device_Col_IP_Address, true, {1, 0, 3, 2}},      // an address that is none goes last
+        {Device_Col_Update_Time, true, {2, 1, 0, 3}},
+        {Device_Col_Update_Time, false, {0, 3, 1, 2}},
+        {-1, true, {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Device_Row_Order(rows, c.column, c.ascending), c.order) << c.column << " " << c.ascending;
 }
 
 TEST(Device_Properties, Name_Of_Station_And_IP_Address)
