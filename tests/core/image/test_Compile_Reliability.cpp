@@ -10,6 +10,8 @@
 #include "image/Network_Build.h"
 #include "image/USaveBincc.h"
 
+#include "Project_Folder_Fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,13 +29,10 @@ using Kind = TCompile_Diagnostic::Kind;
 
 namespace {
 
-const fs::path Golden = fs::path(QUILDOR_FIXTURES_DIR) / "image" / "golden";
-const char* Gsdml_Name = "GSDML-V2.35-Brennholt-BHIO-20260101.xml";
-
-void Write_Text(const fs::path& p, const std::string& text)
-{
-    std::ofstream(p, std::ios::binary) << text;
-}
+using project_fixture::Complete_ParGen;
+using project_fixture::Golden;
+using project_fixture::Gsdml_Name;
+using project_fixture::Write_Text;
 
 std::string Bytes_Text(const std::vector<uint8_t>& v)
 {
@@ -68,21 +67,6 @@ std::string Subslot(const std::string& attrs, const std::string& params = "")
            (params.empty() ? "" : "<Parameters>" + params + "</Parameters>") + "</Subslot>";
 }
 
-const std::string Complete_ParGen =
-    "<Par_Gen><PROFINET_Master_IP1>192</PROFINET_Master_IP1><PROFINET_Master_IP2>168</PROFINET_Master_IP2>"
-    "<PROFINET_Master_IP3>0</PROFINET_Master_IP3><PROFINET_Master_IP4>10</PROFINET_Master_IP4>"
-    "<PROFINET_Master_SM1>255</PROFINET_Master_SM1><PROFINET_Master_SM2>255</PROFINET_Master_SM2>"
-    "<PROFINET_Master_SM3>255</PROFINET_Master_SM3><PROFINET_Master_SM4>0</PROFINET_Master_SM4>"
-    "<PROFINET_Master_EN_GAT>0</PROFINET_Master_EN_GAT><PROFINET_Master_NAME_STA>plc</"
-    "PROFINET_Master_NAME_STA>"
-    "<EtherNetIP_IP1>192</EtherNetIP_IP1><EtherNetIP_IP2>168</EtherNetIP_IP2><EtherNetIP_IP3>0</"
-    "EtherNetIP_IP3>"
-    "<EtherNetIP_IP4>5</EtherNetIP_IP4><EtherNetIP_SM1>255</EtherNetIP_SM1><EtherNetIP_SM2>255</"
-    "EtherNetIP_SM2>"
-    "<EtherNetIP_SM3>255</EtherNetIP_SM3><EtherNetIP_SM4>0</EtherNetIP_SM4><EtherNetIP_EN_GAT>0</"
-    "EtherNetIP_EN_GAT>"
-    "<EtherNetIP_NB_Input>16</EtherNetIP_NB_Input><EtherNetIP_NB_Output>16</EtherNetIP_NB_Output></Par_Gen>";
-
 class Project : public ::testing::Test {
 public:
     void SetUp() override
@@ -94,11 +78,7 @@ public:
     void TearDown() override { fs::remove_all(dir); }
     void Reset()
     {
-        fs::remove_all(dir);
-        fs::create_directories(dir / "bin");
-        fs::create_directories(dir / "GSDML");
-        fs::copy_file(Golden / "GSDML" / Gsdml_Name, dir / "GSDML" / Gsdml_Name);
-        Write_Text(dir / "ParGen.xml", Complete_ParGen);
+        project_fixture::Make_Project_Folder(dir);
     }
     void Network(const std::string& devices)
     {

@@ -8,6 +8,8 @@
 #include "common/UComon.h"
 #include "image/USaveBincc.h"
 
+#include "Project_Folder_Fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,13 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path Golden = fs::path(QUILDOR_FIXTURES_DIR) / "image" / "golden";
-const char* Gsdml_Name = "GSDML-V2.35-Brennholt-BHIO-20260101.xml";
-
-void Write_Text(const fs::path& p, const std::string& text)
-{
-    std::ofstream(p, std::ios::binary) << text;
-}
+using project_fixture::Complete_ParGen;
+using project_fixture::Golden;
+using project_fixture::Gsdml_Name;
+using project_fixture::Write_Text;
 
 // Replaces the first `from` in `text` (which must hold it) by `to`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
@@ -59,21 +58,6 @@ std::string Device(const std::string& name = "io-1", const std::string& slots = 
            "</Slots></Device>";
 }
 
-const std::string Clean_ParGen =
-    "<Par_Gen><PROFINET_Master_IP1>192</PROFINET_Master_IP1><PROFINET_Master_IP2>168</PROFINET_Master_IP2>"
-    "<PROFINET_Master_IP3>0</PROFINET_Master_IP3><PROFINET_Master_IP4>10</PROFINET_Master_IP4>"
-    "<PROFINET_Master_SM1>255</PROFINET_Master_SM1><PROFINET_Master_SM2>255</PROFINET_Master_SM2>"
-    "<PROFINET_Master_SM3>255</PROFINET_Master_SM3><PROFINET_Master_SM4>0</PROFINET_Master_SM4>"
-    "<PROFINET_Master_EN_GAT>0</PROFINET_Master_EN_GAT>"
-    "<PROFINET_Master_NAME_STA>plc</PROFINET_Master_NAME_STA>"
-    "<EtherNetIP_IP1>192</EtherNetIP_IP1><EtherNetIP_IP2>168</EtherNetIP_IP2><EtherNetIP_IP3>0</"
-    "EtherNetIP_IP3>"
-    "<EtherNetIP_IP4>5</EtherNetIP_IP4><EtherNetIP_SM1>255</EtherNetIP_SM1><EtherNetIP_SM2>255</"
-    "EtherNetIP_SM2>"
-    "<EtherNetIP_SM3>255</EtherNetIP_SM3><EtherNetIP_SM4>0</EtherNetIP_SM4>"
-    "<EtherNetIP_EN_GAT>0</EtherNetIP_EN_GAT>"
-    "<EtherNetIP_NB_Input>16</EtherNetIP_NB_Input><EtherNetIP_NB_Output>16</EtherNetIP_NB_Output></Par_Gen>";
-
 class Hostile : public ::testing::Test {
 public:
     void SetUp() override
@@ -85,11 +69,7 @@ public:
     void TearDown() override { fs::remove_all(dir); }
     void Reset()
     {
-        fs::remove_all(dir);
-        fs::create_directories(dir / "bin");
-        fs::create_directories(dir / "GSDML");
-        fs::copy_file(Golden / "GSDML" / Gsdml_Name, dir / "GSDML" / Gsdml_Name);
-        Write_Text(dir / "ParGen.xml", Clean_ParGen);
+        project_fixture::Make_Project_Folder(dir);
         Network(Device());
     }
     void Network(const std::string& devices)
@@ -163,7 +143,7 @@ TEST_F(Hostile, NumbersWiderThanTheReaderAreRefusedAsOutOfRange)
     for (const Case& c : cases) {
         Reset();
         if (!c.parGenFrom.empty())
-            Write_Text(dir / "ParGen.xml", Replaced(Clean_ParGen, c.parGenFrom, c.parGenTo));
+            Write_Text(dir / "ParGen.xml", Replaced(Complete_ParGen, c.parGenFrom, c.parGenTo));
         if (!c.networkFrom.empty())
             Network(Replaced(Device(), c.networkFrom, c.networkTo));
         try {
@@ -301,16 +281,16 @@ TEST_F(Hostile, SilentWrongImagesAreFindingsThatStrictRefuses)
         {"a ParGen.xml key twice",
          "",
          Replaced(
-             Clean_ParGen, "<PROFINET_Master_IP4>10</PROFINET_Master_IP4>",
+             Complete_ParGen, "<PROFINET_Master_IP4>10</PROFINET_Master_IP4>",
              "<PROFINET_Master_IP4>10</PROFINET_Master_IP4><PROFINET_Master_IP4>11</PROFINET_Master_IP4>"),
          {"PROFINET_Master_IP4 is given more than once", "first"}},
         {"a second root in ParGen.xml",
          "",
-         Clean_ParGen + "<Par_Gen><PROFINET_Master_IP4>11</PROFINET_Master_IP4></Par_Gen>",
+         Complete_ParGen + "<Par_Gen><PROFINET_Master_IP4>11</PROFINET_Master_IP4></Par_Gen>",
          {"second top-level element \"Par_Gen\""}},
         {"the converter's name of station",
          "",
-         Replaced(Clean_ParGen, ">plc<", ">\xE5\x90\x8D\xE5\x89\x8D-master<"),
+         Replaced(Complete_ParGen, ">plc<", ">\xE5\x90\x8D\xE5\x89\x8D-master<"),
          {"converter's name of station", "-master", "characters other than"}},
     };
     for (const Case& c : cases) {
