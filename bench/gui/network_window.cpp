@@ -2,8 +2,9 @@
 // with ten devices of the largest corpus file (from show until the grid is
 // filled, the ten decodes included) and the catalog window over the whole
 // corpus; and, in that network window, one edit with its undo (the edit
-// recorded as the network's text, the undo rebuilding the ten devices from
-// the text before it), which must stay under a frame (16 ms).
+// recorded as the network's text, the undo setting the devices back to the
+// text before it), and the undo and redo of a module choice and of a
+// delete, each of which must stay under a frame (16 ms).
 
 #include "AppContext.h"
 #include "TFPROFINETCatalog.h"
@@ -89,6 +90,48 @@ private slots:
         QCOMPARE(w.Undo_Stack()->index(), 0);
         QCOMPARE(w.List_PROFINET_Device.size(), size_t(10));
         QVERIFY(!w.List_PROFINET_Device[0]->FNewSessionSPI);
+        w.hide();
+    }
+
+    // Undo and redo of steps that change a device's slots or the list
+    // itself, through the window's restore of a network text.
+    void moduleAndDeleteStepsWithTenDevices()
+    {
+        if (!fs::exists(kCorpus / kBig))
+            QSKIP("corpus not present");
+        QTemporaryDir tmp;
+        quildor::TApp_State state(fs::path(tmp.path().toStdString()));
+        Write_Ten_Devices(state);
+        quildor::TLang_Table lang;
+        lang.Load_Default_Lang();
+        TApp_Context ctx{state, lang, nullptr, {}};
+        TFPROFINET_Network_Access w(ctx);
+        w.show();
+        QCoreApplication::processEvents();
+        auto& devices = w.List_PROFINET_Device;
+        const std::string before = quildor::PROFINET_Network_Text(devices, state.Current_Version);
+        // Another module in the first free slot that offers one.
+        quildor::TPROFINET_Device& dev = *devices[3];
+        for (auto& slot : dev.SlotList) {
+            if (!slot->FFixed && slot->ModulesList.size() > 1 && slot->Selected_Module != slot->ModulesList[1]) {
+                slot->Select_Module(slot->ModulesList[1]);
+                break;
+            }
+        }
+        const std::string moduleChosen = quildor::PROFINET_Network_Text(devices, state.Current_Version);
+        QVERIFY(moduleChosen != before);
+        w.Restore_Network_Text(before, 3);
+        devices.erase(devices.begin() + 5);
+        const std::string deleted = quildor::PROFINET_Network_Text(devices, state.Current_Version);
+        w.Restore_Network_Text(before, 3);
+        QBENCHMARK
+        {
+            w.Restore_Network_Text(moduleChosen, 3); // redo
+            w.Restore_Network_Text(before, 3);       // undo
+            w.Restore_Network_Text(deleted, 3);
+            w.Restore_Network_Text(before, 3);
+        }
+        QCOMPARE(quildor::PROFINET_Network_Text(devices, state.Current_Version), before);
         w.hide();
     }
 

@@ -402,6 +402,7 @@ void TFPROFINET_Network_Access::FormShow()
         Show_Data_Device(-1);
     }
     Edits->clear();
+    Spare_Devices.clear();
     Recorded_Text = Loaded_Text;
     Btn_Add_Catalog->setEnabled(loaded);
     Btn_Paste->setEnabled(loaded && !Copied_Text.empty());
@@ -526,24 +527,10 @@ void TFPROFINET_Network_Access::Record_Edit()
 void TFPROFINET_Network_Access::Restore_Network_Text(const std::string& text, int show)
 {
     Guard([&] {
-        // A device whose own text is unchanged is kept as it is; only the
-        // devices the step changed are rebuilt (building a device from a
-        // large description is what an undo would otherwise wait for).
-        quildor::TGSDML_Documents documents = quildor::Documents_Of(List_PROFINET_Device);
-        std::map<std::string, std::vector<std::unique_ptr<quildor::TPROFINET_Device>>> unchanged;
-        for (auto& dev : List_PROFINET_Device)
-            unchanged[quildor::PROFINET_Device_Text(*dev, Ctx.State.Current_Version)].push_back(std::move(dev));
-        quildor::TPROFINET_Device_List rebuilt;
-        for (const std::string& one : quildor::Device_Texts_Of(text)) {
-            auto kept = unchanged.find(one);
-            if (kept != unchanged.end() && !kept->second.empty()) {
-                rebuilt.push_back(std::move(kept->second.back()));
-                kept->second.pop_back();
-            } else {
-                quildor::Load_PROFINET_Network_Text(rebuilt, one, Ctx.State.Folder_Project, documents);
-            }
-        }
-        List_PROFINET_Device = std::move(rebuilt);
+        // Building a device from a large description is what an undo would
+        // otherwise wait for: devices are kept or set back in place instead.
+        quildor::Restore_PROFINET_Network(List_PROFINET_Device, Spare_Devices, text, Ctx.State.Folder_Project,
+                                          Ctx.State.Current_Version);
     });
     // What the window now holds is the recorded state: no new step.
     Recorded_Text = quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version);
@@ -662,6 +649,7 @@ void TFPROFINET_Network_Access::Save_PROFINET_Netword_Project()
 void TFPROFINET_Network_Access::Delete_PROFINET_Device()
 {
     List_PROFINET_Device.clear();
+    Spare_Devices.clear();
     Shown_Device = -1;
 }
 
@@ -827,6 +815,10 @@ void TFPROFINET_Network_Access::Delete_Device()
                      Q(quildor::Fill_Rule_Text(Text(Txt_Delete_Question).toStdString(),
                                                {std::to_string(row), dev->FNameOfStation}))) != QMessageBox::Yes)
         return;
+    // Kept aside, so undoing the delete need not build it again.
+    Spare_Devices.push_back(std::move(List_PROFINET_Device[static_cast<size_t>(row)]));
+    if (Spare_Devices.size() > static_cast<size_t>(quildor::Max_Network_Devices))
+        Spare_Devices.erase(Spare_Devices.begin());
     List_PROFINET_Device.erase(List_PROFINET_Device.begin() + row);
     Shown_Device = -1;
     Show_Device_List();

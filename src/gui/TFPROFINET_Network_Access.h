@@ -87,8 +87,9 @@ public:
     void reject() override;
 
     // Every edit of the network is a step of this stack: the network's save
-    // text before and after it. Undo and redo rebuild the devices from the
-    // text (their GSDML documents are reused, not decoded again).
+    // text before and after it. Undo and redo set the devices to the text,
+    // keeping or resetting the device objects at hand rather than building
+    // them again.
     QUndoStack* Undo_Stack() const { return Edits; }
     // Rebuilds the devices from a network text, the device at `show` (or the
     // nearest) shown; used by undo and redo.
@@ -147,6 +148,9 @@ private:
     QUndoStack* Edits = nullptr;
     // The network's text as of the last undo step (or the load).
     std::string Recorded_Text;
+    // Devices deleted or left over by an undo, reused when a step brings
+    // them back.
+    quildor::TPROFINET_Device_List Spare_Devices;
     QPushButton* Btn_Paste = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QFrame* P_Device_Properties = nullptr;

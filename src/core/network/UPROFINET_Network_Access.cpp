@@ -369,7 +369,8 @@ std::string PROFINET_Device_Text(const TPROFINET_Device& device, const std::stri
 std::vector<std::string> Device_Texts_Of(std::string_view networkText)
 {
     pugi::xml_document xml;
-    Load_Xml_Buffer(xml, networkText, "PROFINET_Master_Network.xml");
+    // With its comments: the version line is part of each device's text.
+    Load_Xml_Buffer(xml, networkText, "PROFINET_Master_Network.xml", pugi::parse_default | pugi::parse_comments);
     std::vector<std::string> texts;
     for (pugi::xml_node e : Elements(xml.child("PROFINET_Master_Network").child("Network"))) {
         pugi::xml_document one;
@@ -381,6 +382,150 @@ std::vector<std::string> Device_Texts_Of(std::string_view networkText)
         texts.push_back(Xml_To_String(one));
     }
     return texts;
+}
+
+namespace {
+
+// The identity a restore in place needs: the GSDML copy and access point.
+bool Same_Kind(const TPROFINET_Device& device, pugi::xml_node e)
+{
+    return device.GSDML() && Attr(e, "GSDML_FileName") == Device_GSDML_FileName(device) &&
+           Attr(e, "DeviceNameID") == device.FDeviceNameID && Attr(e, "DeviceName") == device.FDeviceName &&
+           Attr(e, "DeviceCategoryRef") == device.FDeviceCategoryRef;
+}
+
+pugi::xml_node Only_Device(const pugi::xml_document& xml)
+{
+    const auto elements = Elements(xml.child("PROFINET_Master_Network").child("Network"));
+    return elements.size() == 1 ? elements[0] : pugi::xml_node();
+}
+
+} // namespace
+
+namespace {
+
+// Restore_PROFINET_Device on the text's parsed device element `e`.
+TDevice_Restore Restore_From(TPROFINET_Device& device, pugi::xml_node e, std::string_view deviceText,
+                             const std::string& swVersion)
+{
+    // Another copy or access point has other slots and modules: only a
+    // build from the document gives those.
+    if (!e || !Same_Kind(device, e))
+        return TDevice_Restore::Other_Kind;
+    const auto number = [&](const char* name) { return Str_To_Int(e.attribute(name).value()); };
+    const auto update = number("UpdateTime"), clock = number("SendClock"), ratio = number("ReductionRadio"),
+               answer = number("AnswerTime");
+    if (!update || !clock || !ratio || !answer)
+        return TDevice_Restore::Other_Kind;
+    device.FNameOfStation = Attr(e, "NameOfStation");
+    device.FIPAddress = Attr(e, "IPAddress");
+    device.FNewSessionSPI = Attr(e, "NewSessionSPI") == "1";
+    device.FUpdateTime = *update;
+    device.FSendClock = *clock;
+    device.FReductionRadio = *ratio;
+    device.FAnswerTime = *answer;
+    // Every slot's module is selected again (which copies its subslots
+    // afresh), so nothing of the device's earlier edits survives in them.
+    Load_Slots(device, e);
+    // What a fresh build would not give back (a module or submodule the
+    // device no longer offers, lists of another length) shows here.
+    return PROFINET_Device_Text(device, swVersion) == deviceText ? TDevice_Restore::Restored
+                                                                  : TDevice_Restore::Spoilt;
+}
+
+} // namespace
+
+TDevice_Restore Restore_PROFINET_Device(TPROFINET_Device& device, std::string_view deviceText,
+                                        const std::string& swVersion)
+{
+    pugi::xml_document xml;
+    try {
+        Load_Xml_Buffer(xml, deviceText, "PROFINET_Master_Network.xml");
+    } catch (const std::exception&) {
+        return TDevice_Restore::Other_Kind;
+    }
+    return Restore_From(device, Only_Device(xml), deviceText, swVersion);
+}
+
+void Restore_PROFINET_Network(TPROFINET_Device_List& devices, TPROFINET_Device_List& spare,
+                              std::string_view networkText, const std::filesystem::path& folderProject,
+                              const std::string& swVersion, size_t maxSpare)
+{
+    const std::vector<std::string> targets = Device_Texts_Of(networkText); // may throw: nothing moved yet
+    TGSDML_Documents documents = Documents_Of(devices);
+    for (const auto& [name, doc] : Documents_Of(spare))
+        documents.emplace(name, doc);
+
+    // Every device at hand with its own text; the network's first, so an
+    // unchanged network keeps its very objects.
+    TPROFINET_Device_List pool;
+    pool.reserve(devices.size() + spare.size());
+    for (auto* list : {&devices, &spare})
+        for (auto& dev : *list)
+            pool.push_back(std::move(dev));
+    devices.clear();
+    spare.clear();
+    TPROFINET_Device_List result(targets.size());
+    try {
+        std::vector<std::string> poolTexts;
+        poolTexts.reserve(pool.size());
+        for (const auto& dev : pool)
+            poolTexts.push_back(PROFINET_Device_Text(*dev, swVersion));
+
+        // Unchanged devices first, so none of them is spent on a restore.
+        for (size_t t = 0; t < targets.size(); ++t) {
+            for (size_t p = 0; p < pool.size(); ++p) {
+                if (pool[p] && poolTexts[p] == targets[t]) {
+                    result[t] = std::move(pool[p]);
+                    break;
+                }
+            }
+        }
+        for (size_t t = 0; t < targets.size(); ++t) {
+            if (result[t])
+                continue;
+            pugi::xml_document xml;
+            Load_Xml_Buffer(xml, targets[t], "PROFINET_Master_Network.xml");
+            const pugi::xml_node e = Only_Device(xml);
+            for (size_t p = 0; p < pool.size() && !result[t]; ++p) {
+                if (!pool[p])
+                    continue;
+                switch (Restore_From(*pool[p], e, targets[t], swVersion)) {
+                case TDevice_Restore::Restored:
+                    result[t] = std::move(pool[p]);
+                    break;
+                case TDevice_Restore::Spoilt:
+                    pool[p].reset();
+                    break;
+                case TDevice_Restore::Other_Kind:
+                    break;
+                }
+            }
+            if (!result[t]) {
+                TPROFINET_Device_List built;
+                Load_PROFINET_Network_Text(built, targets[t], folderProject, documents);
+                if (built.size() == 1)
+                    result[t] = std::move(built[0]);
+            }
+        }
+    } catch (...) {
+        // A device that could not be built (its copy no longer decodes, say):
+        // the network keeps every device at hand, the caller tells why.
+        for (auto* list : {&result, &pool})
+            for (auto& dev : *list)
+                if (dev)
+                    devices.push_back(std::move(dev));
+        throw;
+    }
+    // A device whose copy is gone is left out, as a load leaves it out.
+    for (auto& dev : result)
+        if (dev)
+            devices.push_back(std::move(dev));
+    for (auto& dev : pool)
+        if (dev)
+            spare.push_back(std::move(dev));
+    if (spare.size() > maxSpare)
+        spare.erase(spare.begin(), spare.begin() + static_cast<std::ptrdiff_t>(spare.size() - maxSpare));
 }
 
 std::string Slots_Text(const std::vector<std::unique_ptr<TPROFINET_Slot>>& slots)

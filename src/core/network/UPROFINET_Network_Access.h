@@ -75,6 +75,34 @@ std::string PROFINET_Device_Text(const TPROFINET_Device& device, const std::stri
 // unchanged). Throws XmlParseError when the text is not well-formed.
 std::vector<std::string> Device_Texts_Of(std::string_view networkText);
 
+// What Restore_PROFINET_Device made of a device.
+enum class TDevice_Restore {
+    Restored,   // the device now gives the text back
+    Other_Kind, // the text names another GSDML copy or access point: untouched
+    Spoilt,     // half changed and not what the text says: build it afresh
+};
+
+// Sets `device` to what a one-device text (as PROFINET_Device_Text gives it)
+// describes, reusing the slots, modules and submodules it already has rather
+// than building them again from the document (an undo of a large device
+// would otherwise wait for that): every slot's module is selected again and
+// its subslots and values set from the text.
+TDevice_Restore Restore_PROFINET_Device(TPROFINET_Device& device, std::string_view deviceText,
+                                        const std::string& swVersion = "1.007");
+
+// Sets `devices` to the network text `networkText` describes, building as
+// little as it can: a device whose own text is unchanged is kept, one of the
+// same GSDML copy and access point is restored in place, only the others are
+// built from their (already decoded) documents. `spare` holds devices set
+// aside earlier (deleted, or left over from an earlier restore); they are
+// used like the network's own, and the devices left over now are added to
+// it, the oldest dropped beyond `maxSpare`. Throws XmlParseError when the
+// text is not well-formed (`devices` and `spare` then untouched), and what
+// building a device throws (`devices` then holds every device at hand).
+void Restore_PROFINET_Network(TPROFINET_Device_List& devices, TPROFINET_Device_List& spare,
+                              std::string_view networkText, const std::filesystem::path& folderProject,
+                              const std::string& swVersion = "1.007", size_t maxSpare = 10);
+
 // The slots' part of a device's save text: modules, submodules, mapping
 // options and parameter values. Two lists hold the same edits exactly when
 // their texts are equal (the module window compares its working copy with

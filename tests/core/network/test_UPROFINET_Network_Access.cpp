@@ -8,6 +8,8 @@
 #include "common/XmlFile.h"
 
 #include <fstream>
+#include <functional>
+#include <set>
 
 using namespace quildor;
 using namespace nettest;
@@ -402,4 +404,78 @@ TEST(Add_Device, Copies_The_File_And_Builds_The_Chosen_Access_Point)
     // a device built from the copy that was there before.
     std::filesystem::remove(project.Folder / "GSDML-plain.xml");
     EXPECT_THROW(Add_PROFINET_Device(project.Folder, fake, "", "x", ""), QuildorError);
+}
+
+// Undo and redo set the network to an earlier text: the device objects at
+// hand (the network's and those set aside) are kept or set back in place,
+// so no step waits for a build, and every step comes back to the byte.
+TEST_F(Network_File, Restore_Reuses_The_Devices_At_Hand_And_Gives_Every_Step_Back)
+{
+    TPROFINET_Device_List list;
+    list.push_back(Device(0));
+    list.push_back(Device(1));
+    list.push_back(Device(0));
+    std::vector<std::string> steps{PROFINET_Network_Text(list)};
+    std::set<const TPROFINET_Device*> objects;
+    for (const auto& d : list)
+        objects.insert(d.get());
+
+    TPROFINET_Device_List spare;
+    const std::vector<std::function<void()>> edits{
+        [&] { Configure(*list[0]); },
+        [&] { list[2]->FNewSessionSPI = true; },
+        [&] { list[2]->Find_Slot(2)->Select_Module(list[2]->Find_Slot(2)->ModulesList[0]); },
+        [&] { list[2]->Find_Slot(1)->SubSlotList[0]->ParametersList[0]->Parameters_List[0]->FValue = "3"; },
+        [&] { // a delete keeps the device aside
+            spare.push_back(std::move(list[1]));
+            list.erase(list.begin() + 1);
+        },
+        [&] { std::swap(list[0], list[1]); },
+    };
+    for (const auto& edit : edits) {
+        edit();
+        steps.push_back(PROFINET_Network_Text(list));
+    }
+    // Back through every step, then forward again.
+    std::vector<size_t> order;
+    for (size_t i = steps.size() - 1; i-- > 0;)
+        order.push_back(i);
+    for (size_t i = 1; i < steps.size(); ++i)
+        order.push_back(i);
+    for (size_t i : order) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        Restore_PROFINET_Network(list, spare, steps[i], project.Folder);
+        EXPECT_EQ(PROFINET_Network_Text(list), steps[i]);
+        for (const auto& d : list)
+            EXPECT_TRUE(objects.count(d.get())) << "a device was built again";
+        EXPECT_EQ(list.size() + spare.size(), 3u);
+    }
+}
+
+TEST_F(Network_File, Restore_Builds_What_Is_Not_At_Hand_And_Refuses_Broken_Text)
+{
+    TPROFINET_Device_List list;
+    list.push_back(Device(0));
+    const std::string one = PROFINET_Network_Text(list);
+    list.push_back(Device(1));
+    const std::string two = PROFINET_Network_Text(list);
+    const TPROFINET_Device* first = list[0].get();
+
+    // The second device gone for good (no spare): building it again.
+    TPROFINET_Device_List spare;
+    Restore_PROFINET_Network(list, spare, one, project.Folder);
+    ASSERT_EQ(spare.size(), 1u);
+    spare.clear();
+    Restore_PROFINET_Network(list, spare, two, project.Folder);
+    EXPECT_EQ(PROFINET_Network_Text(list), two);
+    EXPECT_EQ(list[0].get(), first);
+    // Another access point cannot be restored in place.
+    EXPECT_EQ(Restore_PROFINET_Device(*list[0], Device_Texts_Of(two)[1]), TDevice_Restore::Other_Kind);
+    EXPECT_EQ(PROFINET_Network_Text(list), two);
+
+    // A text that is not well-formed changes nothing.
+    EXPECT_THROW(Restore_PROFINET_Network(list, spare, "<PROFINET_Master_Network><Net", project.Folder),
+                 XmlParseError);
+    EXPECT_EQ(PROFINET_Network_Text(list), two);
+    EXPECT_EQ(list[0].get(), first);
 }
