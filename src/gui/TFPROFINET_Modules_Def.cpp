@@ -13,8 +13,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -77,6 +80,29 @@ QStringList To_List(const std::vector<std::string>& items)
 
 } // namespace
 
+// The first redo is the edit itself, already done.
+class TFPROFINET_Modules_Def::TSlots_Edit : public QUndoCommand {
+public:
+    TSlots_Edit(TFPROFINET_Modules_Def* window, TWorking_Slots before, TWorking_Slots after, TShown_Rows rows)
+        : Before(std::move(before)), After(std::move(after)), W(window), Rows(std::move(rows))
+    {
+    }
+    void undo() override { W->Restore_Slots(Before, Rows); }
+    void redo() override
+    {
+        if (Done)
+            W->Restore_Slots(After, Rows);
+        Done = true;
+    }
+
+    const TWorking_Slots Before, After;
+
+private:
+    TFPROFINET_Modules_Def* W;
+    TShown_Rows Rows;
+    bool Done = false;
+};
+
 TFPROFINET_Modules_Def::TFPROFINET_Modules_Def(TApp_Context& ctx, QWidget* parent) : TWindow_Base(ctx, parent)
 {
     setObjectName(QStringLiteral("FPROFINET_Modules_Def"));
@@ -118,6 +144,18 @@ void TFPROFINET_Modules_Def::FormCreate()
     P_Button->setObjectName(QStringLiteral("P_Button"));
     auto* buttons = new QHBoxLayout(P_Button);
     buttons->setContentsMargins(10, 8, 10, 8);
+    Btn_Undo = new QPushButton(P_Button);
+    Btn_Undo->setObjectName(QStringLiteral("Btn_Undo"));
+    Btn_Undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    Btn_Redo = new QPushButton(P_Button);
+    Btn_Redo->setObjectName(QStringLiteral("Btn_Redo"));
+    Btn_Redo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    for (QPushButton* b : {Btn_Undo, Btn_Redo}) {
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+        buttons->addWidget(b);
+    }
+    buttons->addSpacing(10);
     L_Rule_Status = new TRule_Status(P_Button);
     buttons->addWidget(L_Rule_Status, 1);
     Btn_OK = new QPushButton(P_Button);
@@ -136,6 +174,16 @@ void TFPROFINET_Modules_Def::FormCreate()
     layout->addWidget(P_Button);
     connect(Btn_OK, &QPushButton::clicked, this, &TFPROFINET_Modules_Def::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Edits = new QUndoStack(this);
+    connect(Edits, &QUndoStack::canUndoChanged, Btn_Undo, &QWidget::setEnabled);
+    connect(Edits, &QUndoStack::canRedoChanged, Btn_Redo, &QWidget::setEnabled);
+    connect(Btn_Undo, &QPushButton::clicked, Edits, &QUndoStack::undo);
+    connect(Btn_Redo, &QPushButton::clicked, Edits, &QUndoStack::redo);
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, [this] { Undo_Key(false); });
+    auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
+    connect(redo, &QShortcut::activated, this, [this] { Undo_Key(true); });
 
     for (TGrid* g : {ASG_SlotModule, ASG_ModProp}) {
         g->Set_Enter_Moves_Next(true);
@@ -177,6 +225,10 @@ void TFPROFINET_Modules_Def::Set_Lang()
     Btn_OK->setToolTip(Text(1203));
     Btn_Cancel->setText(Text(1204));
     Btn_Cancel->setToolTip(Text(1205));
+    Btn_Undo->setText(With_Mnemonic(Text(1191), Text(1195)));
+    Btn_Undo->setToolTip(Text(1192));
+    Btn_Redo->setText(With_Mnemonic(Text(1193), Text(1196)));
+    Btn_Redo->setToolTip(Text(1194));
     for (int c = 0; c < Slot_Table_Columns; ++c)
         ASG_SlotModule->Set_Header(c, Text(Slot_Headers[c]));
     for (int c = 0; c < Parameter_Table_Columns; ++c)
@@ -186,19 +238,78 @@ void TFPROFINET_Modules_Def::Set_Lang()
     Splitter->setAccessibleName(Text(Txt_Slot_Table) + QStringLiteral(" / ") + Text(Txt_Param_Table));
 }
 
+std::optional<TWorking_Slots> TFPROFINET_Modules_Def::Edit_Slots(TPROFINET_Device& device)
+{
+    auto release = qScopeGuard([this] {
+        Edits->clear();
+        SlotList.clear();
+        Device = nullptr;
+    });
+    Device = &device;
+    Prepare_Temp_Data();
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return std::move(SlotList);
+}
+
 void TFPROFINET_Modules_Def::Prepare_Temp_Data()
 {
+    Edits->clear();
     SlotList.clear();
     if (Device != nullptr)
         SlotList = Device->Make_Working_Slots();
+    Recorded_Text = Slots_Text(SlotList);
 }
 
 void TFPROFINET_Modules_Def::done(int r)
 {
+    Edits->clear();
     if (r != QDialog::Accepted)
         SlotList.clear();
     setWindowModified(false);
     TWindow_Base::done(r);
+}
+
+void TFPROFINET_Modules_Def::Record_Edit(int slotRow, int paramRow)
+{
+    if (Device == nullptr)
+        return;
+    std::string now = Slots_Text(SlotList);
+    if (now == Recorded_Text)
+        return;
+    // The state before is the last step's, or the device's before the first.
+    const int steps = Edits->index();
+    const TWorking_Slots& before =
+        steps > 0 ? static_cast<const TSlots_Edit*>(Edits->command(steps - 1))->After : Device->SlotList;
+    TShown_Rows rows{slotRow, ASG_SlotModule->Text(slotRow, Col_Slot).toStdString(),
+                     ASG_SlotModule->Text(slotRow, Col_Subslot).toStdString(), paramRow};
+    Edits->push(
+        new TSlots_Edit(this, Copy_Working_Slots(before), Copy_Working_Slots(SlotList), std::move(rows)));
+    Recorded_Text = std::move(now);
+}
+
+void TFPROFINET_Modules_Def::Restore_Slots(const TWorking_Slots& state, const TShown_Rows& rows)
+{
+    Guard([&] {
+        SlotList = Copy_Working_Slots(state);
+        Recorded_Text = Slots_Text(SlotList);
+        Refill_Slot_Table(rows.Slot_Row, rows.Slot_Cell, rows.Subslot_Cell);
+        if (rows.Param_Row >= 0 && rows.Param_Row < ASG_ModProp->Row_Count()) {
+            const QModelIndex at = ASG_ModProp->model()->index(rows.Param_Row, Col_Param_Value);
+            ASG_ModProp->setCurrentIndex(at);
+            ASG_ModProp->scrollTo(at);
+        }
+    });
+}
+
+void TFPROFINET_Modules_Def::Undo_Key(bool redo)
+{
+    if (ASG_SlotModule->Editing() || ASG_ModProp->Editing())
+        return;
+    if (redo)
+        Edits->redo();
+    else
+        Edits->undo();
 }
 
 bool TFPROFINET_Modules_Def::Has_Unsaved_Edits() const
@@ -450,6 +561,7 @@ void TFPROFINET_Modules_Def::ASG_SlotModuleComboChange(int ARow, int ACol, int, 
             Choose_Submodule(*place.Subslot, ASelection.toStdString());
         else
             return;
+        Record_Edit(ARow, -1);
         // The list that reported the choice is still open in its row; the
         // table is filled anew once the list has closed.
         QMetaObject::invokeMethod(
@@ -478,8 +590,10 @@ void TFPROFINET_Modules_Def::Refill_Slot_Table(int row, const std::string& slotC
 void TFPROFINET_Modules_Def::ASG_SlotModuleCheckBoxChange(int ARow, int ACol, bool State)
 {
     Guard([&] {
-        if (TPROFINET_Subslot* ss = Row_Place(ARow).Subslot)
+        if (TPROFINET_Subslot* ss = Row_Place(ARow).Subslot) {
             Set_Subslot_Flag(*ss, ACol, State);
+            Record_Edit(ARow, -1);
+        }
     });
     Show_Edited_Mark();
 }
@@ -495,6 +609,7 @@ void TFPROFINET_Modules_Def::ASG_SlotModuleEditCellDone(int ARow, int ACol, cons
         const int stored[] = {ss->FStartAddIn, ss->FQuantityIn, ss->FStartAddOut, ss->FQuantityOut};
         if (ACol >= Col_Address_In && ACol <= Col_Quantity_Out)
             ASG_SlotModule->Set_Text(ARow, ACol, QString::number(stored[ACol - Col_Address_In]));
+        Record_Edit(ARow, -1);
     });
     Show_Edited_Mark();
 }
@@ -561,6 +676,7 @@ void TFPROFINET_Modules_Def::ASG_ModPropComboChange(int ARow, int ACol, int, con
             Choose_Param_Value(*p, ASelection.toStdString());
         else
             Set_Param_Text(*p, ACol, ASelection.toStdString()); // a number from the list of allowed ones
+        Record_Edit(ASG_SlotModule->Selected_Row(), ARow);
         Show_Value_Check(ARow, Check_Param_Value(*p, p->FValue));
     });
 }
@@ -572,6 +688,7 @@ void TFPROFINET_Modules_Def::ASG_ModPropCheckBoxChange(int ARow, int ACol, bool 
         if (ACol != Col_Param_Value || !p)
             return;
         Set_Param_Text(*p, ACol, State ? "1" : "0");
+        Record_Edit(ASG_SlotModule->Selected_Row(), ARow);
         Show_Value_Check(ARow, Check_Param_Value(*p, p->FValue));
     });
 }
@@ -583,6 +700,7 @@ void TFPROFINET_Modules_Def::ASG_ModPropEditCellDone(int ARow, int ACol, const Q
         if (!p)
             return;
         Set_Param_Text(*p, ACol, Value.toStdString());
+        Record_Edit(ASG_SlotModule->Selected_Row(), ARow);
         if (ACol == Col_Param_Value)
             Show_Value_Check(ARow, Check_Param_Value(*p, p->FValue));
     });

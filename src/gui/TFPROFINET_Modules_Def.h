@@ -6,6 +6,7 @@
 // sits above a splitter, the parameter table of the chosen subslot below.
 // What the tables show and what an edit changes come from
 // network/Module_Def_Rows.h; the window only shows rows and passes edits on.
+// Each edit is a step of its own undo stack while the window is open.
 
 #include "WindowBase.h"
 
@@ -21,6 +22,7 @@
 
 class QPushButton;
 class QSplitter;
+class QUndoStack;
 class TRule_Status;
 class TTitleBand;
 
@@ -31,13 +33,19 @@ public:
 
     void Set_Lang() override;
 
-    // The device being edited; set by the network window.
+    // Edits a working copy of `device`'s slots in this window (modal): the
+    // edited working slots after OK, for TPROFINET_Device::Apply_Working_Slots;
+    // none after Cancel. Afterwards the window keeps neither the copy nor
+    // the device.
+    std::optional<quildor::TWorking_Slots> Edit_Slots(quildor::TPROFINET_Device& device);
+
+    // The device being edited (Edit_Slots sets it).
     quildor::TPROFINET_Device* Device = nullptr;
-    // The working slots, one per slot of the device, same order. The network
-    // window takes them after OK (TPROFINET_Device::Apply_Working_Slots).
+    // The working slots, one per slot of the device, same order.
     std::vector<std::unique_ptr<quildor::TPROFINET_Slot>> SlotList;
 
-    // Frees the previous working slots and builds the working copy of Device.
+    // Frees the previous working slots and undo steps and builds the working
+    // copy of Device.
     void Prepare_Temp_Data();
 
     // Where the next showing opens (a finding's slot, subslot and parameter);
@@ -70,9 +78,9 @@ public:
     void ASG_ModPropEditCellDone(int ARow, int ACol, const QString& Value);
     void ASG_ModPropCheckBoxChange(int ARow, int ACol, bool State);
 
-    // Cancel (or Escape, or the close box) drops the working copy at once: it
-    // refers to the device's modules, which the network window may free
-    // before this window is prepared again.
+    // Cancel (or Escape, or the close box) drops the working copy at once,
+    // and any close the undo steps: they refer to the device's modules,
+    // which the network window may free before this window is prepared again.
     void done(int r) override;
 
     // True when the working slots differ from the device's (their save texts
@@ -84,7 +92,25 @@ protected:
     void FormShow() override;
 
 private:
+    // One edit of the working slots: copies of them before and after, and
+    // the rows to show again.
+    class TSlots_Edit;
+    struct TShown_Rows {
+        int Slot_Row = 0; // the slot table's row, found again by its two cells
+        std::string Slot_Cell, Subslot_Cell;
+        int Param_Row = -1; // the parameter table's row; -1 none
+    };
+
     void FormCreate();
+    // After an edit: one undo step when the working slots changed. The rows
+    // are where the edit was made.
+    void Record_Edit(int slotRow, int paramRow);
+    // Undo and redo: the working slots become a copy of `state`, the tables
+    // are filled anew and the rows of the step selected.
+    void Restore_Slots(const quildor::TWorking_Slots& state, const TShown_Rows& rows);
+    // Ctrl+Z and Ctrl+Shift+Z; not while a cell's editor is open (a text
+    // editor keeps them for its own text, a list has no step yet).
+    void Undo_Key(bool redo);
     // The slot and working subslot of a slot-table row, found from the texts
     // of its columns 0 and 1.
     quildor::TRow_Place Row_Place(int row) const;
@@ -111,7 +137,13 @@ private:
     TGrid* ASG_ModProp = nullptr;
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
+    QPushButton* Btn_Undo = nullptr;
+    QPushButton* Btn_Redo = nullptr;
     TRule_Status* L_Rule_Status = nullptr;
+    QUndoStack* Edits = nullptr;
+    // The save text (Slots_Text) of the working slots as the last step, or
+    // the preparation, left them.
+    std::string Recorded_Text;
     // True while the window itself changes the slot table's current row.
     bool Filling = false;
 };

@@ -871,13 +871,9 @@ void TFPROFINET_Network_Access::Modules_Definition()
     if (!w)
         return;
     Guard([&] {
-        w->Device = dev;
-        w->Prepare_Temp_Data();
-        if (w->exec() == QDialog::Accepted)
-            dev->Apply_Working_Slots(std::move(w->SlotList));
+        if (auto working = w->Edit_Slots(*dev))
+            dev->Apply_Working_Slots(std::move(*working));
         Show_Edited_Mark();
-        w->SlotList.clear();
-        w->Device = nullptr;
     });
 }
 

@@ -80,6 +80,8 @@ public:
     int Selected_Row() const;
     // Makes `row` current and selected (-1 clears the selection).
     void Select_Row(int row);
+    // True while a cell's editor is open.
+    bool Editing() const { return state() == EditingState; }
 
     // Enter moves to the next editable cell (row by row, skipping read-only
     // and hidden cells) and opens its editor.

@@ -188,6 +188,86 @@ private slots:
         QCOMPARE(devices[0]->Adopted_Object_Count(), size_t{0});
     }
 
+    // Every edit is one step. Undone to the start, the working copy is the
+    // device's again and the title has no "*"; redone, OK applies exactly
+    // what the same edits without undo apply.
+    void undoAndRedoEveryKindOfEdit()
+    {
+        const auto edit = [&] {
+            Choose(Slots(), Row(2), 2, "Module A (A-1)");
+            Choose(Slots(), Row(1, 3), 4, "Extra port");
+            Click(Slots(), Row(1, 1), 10);
+            Click(Slots(), Row(1, 1), 1);
+            Choose(Params(), 1, 1, "Off");
+        };
+        const std::string original = Read_All(Network_File());
+        Open();
+        edit();
+        Ok();
+        Save();
+        const std::string direct = Read_All(Network_File());
+        std::ofstream(Network_File(), std::ios::binary) << original;
+        Reload();
+
+        Open();
+        auto* undo = form->findChild<QPushButton*>("Btn_Undo");
+        auto* redo = form->findChild<QPushButton*>("Btn_Redo");
+        QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+        QCOMPARE(undo->accessibleName(), QString("Undo"));
+        const std::string start = Slots_Text(devices[0]->SlotList);
+        const QStringList startTable = Table(Slots());
+        edit();
+        const std::string edited = Slots_Text(form->SlotList);
+        const QStringList editedTable = Table(Slots());
+        QVERIFY(edited != start);
+        QVERIFY(form->isWindowModified());
+
+        // The value's step, undone, leaves the other edits and shows its
+        // subslot and parameter again.
+        Click(Slots(), Row(2), 0);
+        QTest::keyClick(Slots(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Table(Slots()), editedTable);
+        QCOMPARE(Slots()->Selected_Row(), Row(1, 1));
+        QCOMPARE(Params()->currentIndex().row(), 1);
+        QCOMPARE(Params()->Text(1, 1), QString("On"));
+        QVERIFY(redo->isEnabled());
+        int steps = 1;
+        for (; undo->isEnabled() && steps < 10; ++steps)
+            QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(steps, 4); // the selection of a row is no step
+        QCOMPARE(Slots_Text(form->SlotList), start);
+        QCOMPARE(Table(Slots()), startTable);
+        QVERIFY(!form->isWindowModified());
+
+        QTest::keyClick(Slots(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(Slots(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        while (redo->isEnabled())
+            QTest::mouseClick(redo, Qt::LeftButton);
+        QCOMPARE(Slots_Text(form->SlotList), edited);
+        QCOMPARE(Table(Slots()), editedTable);
+        QVERIFY(form->isWindowModified());
+        Ok();
+        Save();
+        QCOMPARE(Read_All(Network_File()), direct);
+
+        // Ctrl+Z in an open editor is the editor's; a new edit after an
+        // undo drops the steps that could be redone.
+        Open();
+        QVERIFY(!undo->isEnabled());
+        Click(Slots(), Row(1, 1), 11);
+        QTest::keyClick(Slots(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(redo->isEnabled() && !undo->isEnabled());
+        QVERIFY(Open_List(Slots(), Row(2), 2));
+        QTest::keyClick(Slots()->viewport()->findChild<QComboBox*>(), Qt::Key_Z,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(redo->isEnabled());
+        Close_List(Slots());
+        Click(Slots(), Row(1, 1), 10);
+        QVERIFY(!redo->isEnabled() && undo->isEnabled());
+        Cancel();
+        QVERIFY(!undo->isEnabled());
+    }
+
     // A value outside the allowed ones cannot be typed; one a project file
     // brings in is shown red with the reason, and OK asks before taking it.
     void outOfRangeValueCannotBeTypedAndOneFromAFileIsRed()

@@ -217,6 +217,16 @@ public:
     void Select_Module(TPROFINET_Module* module);
 };
 
+// A copy of working slots, as the module definition window edits them: per
+// slot the fixed flag, number, mnemonic, module names, the selected module
+// and the module list (the same modules: a working copy only reads them) and
+// copies of the working subslots with their records. Modules a slot owns
+// are not copied: a copy refers to them and must not outlive their owner.
+// The working copy of a device's slots is made this way, and so are the
+// window's undo steps.
+std::vector<std::unique_ptr<TPROFINET_Slot>>
+Copy_Working_Slots(const std::vector<std::unique_ptr<TPROFINET_Slot>>& slots);
+
 class TPROFINET_Device {
 public:
     TPROFINET_Device();
@@ -280,9 +290,9 @@ public:
     // true when it is at most 1920 ms.
     bool CheckAnswerTime(int Index, double& AnsTime) const;
 
-    // The module definition window's working copy of the slots: fixed flag,
-    // number, mnemonic, module names, the selected module and copies of the
-    // working subslots; the module lists refer to the device's modules.
+    // The module definition window's working copy of the slots
+    // (Copy_Working_Slots of SlotList): the module lists refer to the
+    // device's modules.
     std::vector<std::unique_ptr<TPROFINET_Slot>> Make_Working_Slots() const;
     // Applies a working copy after OK: per slot the chosen module and copies
     // of the working subslots. Nothing is applied unless the counts match and

@@ -14,11 +14,12 @@
 
 namespace quildor {
 
-std::vector<std::unique_ptr<TPROFINET_Slot>> TPROFINET_Device::Make_Working_Slots() const
+std::vector<std::unique_ptr<TPROFINET_Slot>>
+Copy_Working_Slots(const std::vector<std::unique_ptr<TPROFINET_Slot>>& slots)
 {
     std::vector<std::unique_ptr<TPROFINET_Slot>> out;
-    out.reserve(SlotList.size());
-    for (const auto& src : SlotList) {
+    out.reserve(slots.size());
+    for (const auto& src : slots) {
         auto w = std::make_unique<TPROFINET_Slot>();
         w->FFixed = src->FFixed;
         w->FSlotNum = src->FSlotNum;
@@ -30,6 +31,11 @@ std::vector<std::unique_ptr<TPROFINET_Slot>> TPROFINET_Device::Make_Working_Slot
         out.push_back(std::move(w));
     }
     return out;
+}
+
+std::vector<std::unique_ptr<TPROFINET_Slot>> TPROFINET_Device::Make_Working_Slots() const
+{
+    return Copy_Working_Slots(SlotList);
 }
 
 bool TPROFINET_Device::Apply_Working_Slots(std::vector<std::unique_ptr<TPROFINET_Slot>> working)

@@ -380,6 +380,48 @@ TEST(Device_Copies, Working_Copy_Objects_Outlive_The_Window)
     EXPECT_EQ(s2.SubSlotList[1]->Selected_SubModule->FID, "PORTSUB");
 }
 
+// The module definition window's undo steps are such copies: editing one
+// must not reach the state it was taken from, and the modules stay the
+// device's own.
+TEST(Device_Copies, Copy_Of_Working_Slots_Is_Independent)
+{
+    auto dev = Fixture_Device();
+    auto work = dev->Make_Working_Slots();
+    work[1]->FMnemonic = "slot one";
+    work[1]->SubSlotList[0]->FStatus = true;
+    const std::string before = Slots_Text(work);
+
+    auto copy = Copy_Working_Slots(work);
+    EXPECT_EQ(Slots_Text(copy), before);
+    ASSERT_EQ(copy.size(), work.size());
+    for (size_t i = 0; i < work.size(); ++i) {
+        const TPROFINET_Slot& w = *work[i];
+        const TPROFINET_Slot& c = *copy[i];
+        EXPECT_EQ(c.FFixed, w.FFixed);
+        EXPECT_EQ(c.FMnemonic, w.FMnemonic);
+        EXPECT_EQ(c.ModNameList, w.ModNameList);
+        EXPECT_EQ(c.Selected_Module, w.Selected_Module);
+        EXPECT_EQ(c.ModulesList, w.ModulesList);
+        ASSERT_EQ(c.SubSlotList.size(), w.SubSlotList.size());
+        for (size_t j = 0; j < w.SubSlotList.size(); ++j) {
+            EXPECT_NE(c.SubSlotList[j].get(), w.SubSlotList[j].get());
+            EXPECT_EQ(c.SubSlotList[j]->Selected_SubModule, w.SubSlotList[j]->Selected_SubModule);
+            EXPECT_EQ(c.SubSlotList[j]->SubmodulesList, w.SubSlotList[j]->SubmodulesList);
+        }
+    }
+    EXPECT_EQ(copy[2]->ModulesList, dev->Find_Slot(2)->ModulesList);
+
+    // Edits of the copy: a parameter value, a flag, another module.
+    TPROFINET_Subslot& ss = *copy[1]->SubSlotList[0];
+    ASSERT_FALSE(ss.ParametersList.empty());
+    ss.ParametersList[0]->Parameters_List[0]->FValue = "2";
+    ss.FWord_Pos = true;
+    copy[2]->Select_Module(copy[2]->ModulesList[copy[2]->GetIndexModule("Module A (A-1)")]);
+    EXPECT_NE(Slots_Text(copy), before);
+    EXPECT_EQ(Slots_Text(work), before);
+    EXPECT_EQ(work[1]->SubSlotList[0]->ParametersList[0]->Parameters_List[0]->FValue, "");
+}
+
 TEST(Device_Build, Timing_Lists_Without_Numbers_And_Shared_Names)
 {
     // Two access points with the same name: the device is the first, the
