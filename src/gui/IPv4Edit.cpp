@@ -3,15 +3,48 @@
 #include "common/UComon.h"
 
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <string>
+
+namespace {
+
+// Up to four parts of up to three digits, blanks around them; Split_IP
+// decides the rest.
+bool Address_Shape(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^ *\\d{0,3} *(\\. *\\d{0,3} *){0,3}$"));
+    return shape.match(text).hasMatch();
+}
+
+class TIPv4_Validator : public QValidator {
+public:
+    explicit TIPv4_Validator(QLineEdit* edit) : QValidator(edit)
+    {
+        // The edit's own text already holds the keystroke when it asks.
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { Had_Shape = Address_Shape(text); });
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        // Acceptable, not Intermediate, for any text of the shape: the
+        // window's rules say what is still wrong with it, and Return and
+        // leaving the edit must still reach the window's check.
+        if (Address_Shape(input))
+            return Acceptable;
+        // A text that had no address shape before this keystroke (set from
+        // a file) would otherwise refuse every key but the one that mends it.
+        return Had_Shape ? Invalid : Acceptable;
+    }
+
+private:
+    bool Had_Shape = true; // an empty edit has it
+};
+
+} // namespace
 
 TIPv4_Edit::TIPv4_Edit(QWidget* parent) : QLineEdit(parent)
 {
-    // Up to four parts of up to three digits; Split_IP decides the rest.
-    static const QRegularExpression shape(QStringLiteral("^\\d{0,3}(\\.\\d{0,3}){0,3}$"));
-    setValidator(new QRegularExpressionValidator(shape, this));
-    setMaxLength(15);
+    setValidator(new TIPv4_Validator(this));
     connect(this, &QLineEdit::textChanged, this, [this] {
         const bool valid = Address().has_value();
         if (valid != FValid) {

@@ -1,8 +1,10 @@
 #pragma once
 
 // An edit for a dotted IPv4 address: it takes only what can still become an
-// address (four parts of digits, each up to 255) and tells whether the text
-// is one, by the same check the project files use (Split_IP).
+// address (four parts of digits, each up to 255, blanks around the parts as
+// the project files allow them) and tells whether the text is one, by the
+// same check the project files use (Split_IP). A text that is already no
+// such shape (an old file's) stays editable, so it can be mended.
 
 #include <QLineEdit>
 #include <array>

@@ -1,5 +1,6 @@
 #include "TFPROFINET_Modules_Def.h"
 
+#include "DialogFrame.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
 #include "Rule_Marks.h"
@@ -114,17 +115,11 @@ TFPROFINET_Modules_Def::TFPROFINET_Modules_Def(TApp_Context& ctx, QWidget* paren
 
 void TFPROFINET_Modules_Def::FormCreate()
 {
-    Apply_App_Look(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    P_Title = new TTitleBand(this);
-    P_Title->setObjectName(QStringLiteral("P_Title"));
+    const TDialog_Frame frame = Make_Dialog_Frame(this, QStringLiteral("P_Modules"));
+    P_Title = frame.Title;
     P_Title->Set_Code(Q(Ctx.State.Software_Code));
-    layout->addWidget(P_Title);
 
-    Splitter = new QSplitter(Qt::Vertical, this);
+    Splitter = new QSplitter(Qt::Vertical, frame.Body);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setChildrenCollapsible(false);
     ASG_SlotModule = new TGrid(Splitter);
@@ -135,15 +130,12 @@ void TFPROFINET_Modules_Def::FormCreate()
     Splitter->addWidget(ASG_ModProp);
     Splitter->setStretchFactor(0, 3);
     Splitter->setStretchFactor(1, 2);
-    auto* middle = new QVBoxLayout;
+    auto* middle = new QVBoxLayout(frame.Body);
     middle->setContentsMargins(6, 6, 6, 0);
     middle->addWidget(Splitter);
-    layout->addLayout(middle, 1);
 
-    auto* P_Button = new QFrame(this);
-    P_Button->setObjectName(QStringLiteral("P_Button"));
-    auto* buttons = new QHBoxLayout(P_Button);
-    buttons->setContentsMargins(10, 8, 10, 8);
+    QFrame* P_Button = frame.Buttons;
+    QHBoxLayout* buttons = frame.Button_Row;
     Btn_Undo = new QPushButton(P_Button);
     Btn_Undo->setObjectName(QStringLiteral("Btn_Undo"));
     Btn_Undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
@@ -171,7 +163,6 @@ void TFPROFINET_Modules_Def::FormCreate()
         b->setMinimumWidth(100);
         buttons->addWidget(b);
     }
-    layout->addWidget(P_Button);
     connect(Btn_OK, &QPushButton::clicked, this, &TFPROFINET_Modules_Def::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -226,7 +217,7 @@ void TFPROFINET_Modules_Def::Set_Lang()
     Btn_Cancel->setText(Text(1204));
     Btn_Cancel->setToolTip(Text(1205));
     Btn_Undo->setText(With_Mnemonic(Text(1191), Text(1195)));
-    Btn_Undo->setToolTip(Text(1192));
+    Btn_Undo->setToolTip(Text(1245));
     Btn_Redo->setText(With_Mnemonic(Text(1193), Text(1196)));
     Btn_Redo->setToolTip(Text(1194));
     for (int c = 0; c < Slot_Table_Columns; ++c)

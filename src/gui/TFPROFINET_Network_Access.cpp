@@ -1,6 +1,8 @@
 #include "TFPROFINET_Network_Access.h"
 
+#include "DialogFrame.h"
 #include "GuiCommon.h"
+#include "IPv4Edit.h"
 #include "MessageBoxes.h"
 #include "Rule_Marks.h"
 #include "TFPROFINETCatalog.h"
@@ -116,22 +118,15 @@ TFPROFINET_Network_Access::~TFPROFINET_Network_Access() = default;
 
 void TFPROFINET_Network_Access::FormCreate()
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMaximizeButtonHint);
-    setModal(true);
-    Apply_App_Look(this);
+    const TDialog_Frame frame = Make_Dialog_Frame(this, QStringLiteral("P_Network"));
+    P_Title = frame.Title;
+    auto* body = new QVBoxLayout(frame.Body);
+    body->setContentsMargins(0, 0, 0, 0);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    P_Title = new TTitleBand(this);
-    P_Title->setObjectName("P_Title");
-    layout->addWidget(P_Title);
-
-    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1 = new QSplitter(Qt::Vertical, frame.Body);
     Splitter1->setObjectName("Splitter1");
     Splitter1->setChildrenCollapsible(false);
-    layout->addWidget(Splitter1, 1);
+    body->addWidget(Splitter1, 1);
 
     // The device list with its three buttons.
     auto* listPanel = new QWidget(Splitter1);
@@ -237,7 +232,7 @@ void TFPROFINET_Network_Access::FormCreate()
     E_Dev_DevProp_NameStation = new QLineEdit(P_Device_Properties);
     E_Dev_DevProp_NameStation->setObjectName("E_Dev_DevProp_NameStation");
     L_Dev_DevProp_IPAddress = label("L_Dev_DevProp_IPAddress");
-    E_Dev_DevProp_IPAddress = new QLineEdit(P_Device_Properties);
+    E_Dev_DevProp_IPAddress = new TIPv4_Edit(P_Device_Properties);
     E_Dev_DevProp_IPAddress->setObjectName("E_Dev_DevProp_IPAddress");
     CB_Dev_DevProp_New_Session_SPI = new QCheckBox(P_Device_Properties);
     CB_Dev_DevProp_New_Session_SPI->setObjectName("CB_Dev_DevProp_New_Session_SPI");
@@ -275,10 +270,8 @@ void TFPROFINET_Network_Access::FormCreate()
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
 
-    P_Button = new QFrame(this);
-    P_Button->setObjectName("P_Button");
-    auto* buttons = new QHBoxLayout(P_Button);
-    buttons->setContentsMargins(10, 8, 10, 8);
+    P_Button = frame.Buttons;
+    QHBoxLayout* buttons = frame.Button_Row;
     L_Rule_Status = new TRule_Status(P_Button);
     buttons->addWidget(L_Rule_Status, 1);
     Btn_OK = button(P_Button, "Btn_OK", QStyle::SP_DialogOkButton);
@@ -287,7 +280,6 @@ void TFPROFINET_Network_Access::FormCreate()
     Btn_Cancel->setMinimumWidth(100);
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
-    layout->addWidget(P_Button);
 
     connect(ACG_ListDevice, &TGrid::Click_Cell, this, &TFPROFINET_Network_Access::ACG_ListDeviceClickCell);
     connect(ACG_ListDevice, &TGrid::Dbl_Click_Cell, this,

@@ -1,5 +1,6 @@
 #include "TFPROFINET_Online.h"
 
+#include "DialogFrame.h"
 #include "GuiCommon.h"
 #include "MessageBoxes.h"
 #include "TGrid.h"
@@ -190,17 +191,8 @@ QStringList TFPROFINET_Online::Ethernet_Interfaces()
 
 void TFPROFINET_Online::FormCreate()
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMaximizeButtonHint);
-    setModal(true);
-    Apply_App_Look(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    P_Title = new TTitleBand(this);
-    P_Title->setObjectName("P_Title");
-    layout->addWidget(P_Title);
+    const TDialog_Frame frame = Make_Dialog_Frame(this, QStringLiteral("P_Online"));
+    P_Title = frame.Title;
 
     auto button = [this](const char* name, QStyle::StandardPixmap icon) {
         auto* b = new QPushButton(this);
@@ -210,9 +202,8 @@ void TFPROFINET_Online::FormCreate()
         b->setMinimumWidth(120);
         return b;
     };
-    auto* body = new QVBoxLayout;
+    auto* body = new QVBoxLayout(frame.Body);
     body->setContentsMargins(10, 8, 10, 8);
-    layout->addLayout(body, 1);
 
     // Interface, the two reading buttons and the progress.
     auto* top = new QHBoxLayout;
@@ -303,12 +294,9 @@ void TFPROFINET_Online::FormCreate()
     ACG_Check->setEditTriggers(QAbstractItemView::NoEditTriggers);
     checkLayout->addWidget(ACG_Check, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(10, 4, 10, 8);
     Btn_Close = button("Btn_Close", QStyle::SP_DialogCloseButton);
-    bottom->addStretch(1);
-    bottom->addWidget(Btn_Close);
-    layout->addLayout(bottom);
+    frame.Button_Row->addStretch(1);
+    frame.Button_Row->addWidget(Btn_Close);
 
     connect(Btn_Browse, &QPushButton::clicked, this, [this] { Guard([this] { Btn_BrowseClick(); }); });
     connect(Btn_Check, &QPushButton::clicked, this, [this] { Guard([this] { Btn_CheckClick(); }); });

@@ -35,6 +35,25 @@ private slots:
         }
         edit.Set_Address({127, 0, 0, 1});
         QCOMPARE(edit.text(), QString("127.0.0.1"));
+
+        // Blanks around the parts are an address, as in the project files.
+        edit.clear();
+        QTest::keyClicks(&edit, " 10 . 0 .0. 7 ");
+        QCOMPARE(*edit.Address(), (std::array<std::uint8_t, 4>{10, 0, 0, 7}));
+        // A fourth digit or a fifth part never gets in.
+        edit.clear();
+        QTest::keyClicks(&edit, "1921.168.0.1.5");
+        QCOMPARE(edit.text(), QString("192.168.0.15"));
+        // A text of another shape, read from a file, can still be mended
+        // key by key; Return still reaches the window.
+        edit.setText("192,168,0,1");
+        QSignalSpy returned(&edit, &QLineEdit::returnPressed);
+        edit.setCursorPosition(4);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTest::keyClicks(&edit, ".");
+        QCOMPARE(edit.text(), QString("192.168,0,1"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(returned.count(), 1);
     }
 
     void mnemonicMarksTheLetter()

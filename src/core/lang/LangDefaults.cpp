@@ -390,6 +390,7 @@ constexpr TLang_Default kDefaults[] = {
     {1242, "Take edits"},
     {1243, "Discard"},
     {1244, "Keep editing"},
+    {1245, "Undoes the last edit of the modules and parameters (Ctrl+Z)"},
 
     // --- device catalog window: 1300-1399 ------------------------------------
     {1300, "PROFINET Devices Catalog"},
