@@ -17,6 +17,7 @@
 #include "TFOpenConf.h"
 #include "TFPROFINETCatalog.h"
 #include "TFPROFINET_Modules_Def.h"
+#include "TFPROFINET_Online.h"
 #include "TFPROFINET_Network_Access.h"
 #include "TFParGen.h"
 #include "TFProcess_Image.h"
@@ -26,6 +27,7 @@
 
 #include "catalog/UPROFINETCatalog.h"
 #include "lang/ULanguage.h"
+#include "online/Commissioning_Check.h"
 #include "shell/AppState.h"
 
 #include <QApplication>
@@ -90,6 +92,15 @@ std::vector<TShot> Shots(TApp_Context& ctx)
          }},
         {"10-options", [&w] { return static_cast<QWidget*>(w.SoftOptions); }},
         {"11-about", [&w] { return static_cast<QWidget*>(w.About); }},
+        // The Online window over the network's devices, before any browse
+        // (it sends nothing until the engineer asks).
+        {"12-profinet-online",
+         [&w, &ctx]() -> QWidget* {
+             auto* online = new TFPROFINET_Online(ctx, w.Network_Access);
+             online->setAttribute(Qt::WA_DeleteOnClose);
+             online->Set_Project(quildor::dcp::Project_Devices_Of(w.Network_Access->List_PROFINET_Device), 0);
+             return online;
+         }},
     };
 }
 
