@@ -68,6 +68,8 @@ constexpr int Txt_Save = 1173;
 constexpr int Txt_Discard = 1174;
 constexpr int Txt_Keep_Editing = 1175;
 constexpr int Txt_Delete_Question = 1176;
+constexpr int Txt_Move_Up = 1197;
+constexpr int Txt_Move_Down = 1198;
 
 // The answer timeout of factor entry `index` at the device's update time,
 // above 1920 ms: the device would not be declared lost in time.
@@ -161,12 +163,16 @@ void TFPROFINET_Network_Access::FormCreate()
     Btn_Process_Image = button(listPanel, "Btn_Process_Image", QStyle::SP_FileDialogContentsView);
     Btn_Copy = button(listPanel, "Btn_Copy", QStyle::SP_FileLinkIcon);
     Btn_Paste = button(listPanel, "Btn_Paste", QStyle::SP_DialogApplyButton);
+    Btn_Move_Up = button(listPanel, "Btn_Move_Up", QStyle::SP_ArrowUp);
+    Btn_Move_Down = button(listPanel, "Btn_Move_Down", QStyle::SP_ArrowDown);
     Btn_Undo = button(listPanel, "Btn_Undo", QStyle::SP_ArrowBack);
     Btn_Redo = button(listPanel, "Btn_Redo", QStyle::SP_ArrowForward);
     listButtons->addWidget(Btn_Add_Catalog);
     listButtons->addWidget(Btn_Delete_Device);
     listButtons->addWidget(Btn_Copy);
     listButtons->addWidget(Btn_Paste);
+    listButtons->addWidget(Btn_Move_Up);
+    listButtons->addWidget(Btn_Move_Down);
     listButtons->addWidget(Btn_Undo);
     listButtons->addWidget(Btn_Redo);
     listButtons->addWidget(Btn_Modules);
@@ -193,6 +199,15 @@ void TFPROFINET_Network_Access::FormCreate()
     auto* paste = new QShortcut(QKeySequence::Paste, ACG_ListDevice);
     paste->setContext(Qt::WidgetShortcut);
     connect(paste, &QShortcut::activated, this, &TFPROFINET_Network_Access::Paste_Device);
+    // Ctrl+Up and Ctrl+Down move the selected device in the network order.
+    auto* up = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), ACG_ListDevice);
+    up->setContext(Qt::WidgetShortcut);
+    connect(up, &QShortcut::activated, this, [this] { Move_Device(-1); });
+    auto* down = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), ACG_ListDevice);
+    down->setContext(Qt::WidgetShortcut);
+    connect(down, &QShortcut::activated, this, [this] { Move_Device(1); });
+    connect(Btn_Move_Up, &QPushButton::clicked, this, [this] { Move_Device(-1); });
+    connect(Btn_Move_Down, &QPushButton::clicked, this, [this] { Move_Device(1); });
     connect(Btn_Copy, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Copy_Device);
     connect(Btn_Paste, &QPushButton::clicked, this, &TFPROFINET_Network_Access::Paste_Device);
     Edits = new QUndoStack(this);
@@ -351,6 +366,8 @@ void TFPROFINET_Network_Access::Set_Lang()
     Btn_Copy->setToolTip(Text(1186));
     Btn_Paste->setText(With_Mnemonic(Text(1187), Text(1190)));
     Btn_Paste->setToolTip(Text(1188));
+    Btn_Move_Up->setToolTip(Text(Txt_Move_Up));
+    Btn_Move_Down->setToolTip(Text(Txt_Move_Down));
     Btn_Undo->setText(With_Mnemonic(Text(1191), Text(1195)));
     Btn_Undo->setToolTip(Text(1192));
     Btn_Redo->setText(With_Mnemonic(Text(1193), Text(1196)));
@@ -396,6 +413,7 @@ void TFPROFINET_Network_Access::FormShow()
     Edits->clear();
     Spare_Devices.clear();
     Recorded_Text = Loaded_Text;
+    Shown_At_Record = Shown_Device;
     Btn_Add_Catalog->setEnabled(loaded);
     Btn_Paste->setEnabled(loaded && !Copied_Text.empty());
     // After a failed load the window holds no network to map.
@@ -510,10 +528,11 @@ void TFPROFINET_Network_Access::Record_Edit()
     if (Load_Failed || Loaded_Text.empty())
         return;
     std::string now = quildor::PROFINET_Network_Text(List_PROFINET_Device, Ctx.State.Current_Version);
-    if (now == Recorded_Text)
-        return;
-    const int shownBefore = Shown_Device;
-    Edits->push(new TNetwork_Edit(this, std::exchange(Recorded_Text, now), now, shownBefore, Shown_Device));
+    // Undo shows the device that was shown before the step (the one moved
+    // or deleted), redo the one shown after it.
+    if (now != Recorded_Text)
+        Edits->push(new TNetwork_Edit(this, std::exchange(Recorded_Text, now), now, Shown_At_Record, Shown_Device));
+    Shown_At_Record = Shown_Device;
 }
 
 void TFPROFINET_Network_Access::Restore_Network_Text(const std::string& text, int show)
@@ -817,6 +836,21 @@ void TFPROFINET_Network_Access::Delete_Device()
     // The panel follows the row now selected: it must never go on showing
     // (and editing) the device just deleted.
     Show_Data_Device(Device_Of_Row(ACG_ListDevice->Selected_Row()));
+}
+
+void TFPROFINET_Network_Access::Move_Device(int step)
+{
+    const int device = Device_Of_Row(ACG_ListDevice->Selected_Row());
+    const int target = device + step;
+    if (device < 0 || target < 0 || target >= static_cast<int>(List_PROFINET_Device.size()))
+        return;
+    // A name or address typed and refused stays the engineer's to finish.
+    if (!Commit_Edit(E_Dev_DevProp_NameStation) || !Commit_Edit(E_Dev_DevProp_IPAddress))
+        return;
+    std::swap(List_PROFINET_Device[static_cast<size_t>(device)], List_PROFINET_Device[static_cast<size_t>(target)]);
+    Shown_Device = target;
+    Show_Device_List();
+    Show_Data_Device(target);
 }
 
 void TFPROFINET_Network_Access::Copy_Device()

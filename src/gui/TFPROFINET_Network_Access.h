@@ -67,6 +67,9 @@ public:
     // with a new valid name and the next free address (refused at ten).
     void Copy_Device();
     void Paste_Device();
+    // Moves the selected device `step` places in the network order (its
+    // number changes with it); nothing at either end.
+    void Move_Device(int step);
     void Modules_Definition();
     // Compiles the devices as the window holds them (their network text in
     // place of the file, writing nothing) and shows the process-image map.
@@ -143,6 +146,8 @@ private:
     QPushButton* Btn_Modules = nullptr;
     QPushButton* Btn_Process_Image = nullptr;
     QPushButton* Btn_Copy = nullptr;
+    QPushButton* Btn_Move_Up = nullptr;
+    QPushButton* Btn_Move_Down = nullptr;
     QPushButton* Btn_Undo = nullptr;
     QPushButton* Btn_Redo = nullptr;
     QUndoStack* Edits = nullptr;
@@ -151,6 +156,8 @@ private:
     // Devices deleted or left over by an undo, reused when a step brings
     // them back.
     quildor::TPROFINET_Device_List Spare_Devices;
+    // The device shown when the last step was recorded (or looked at since).
+    int Shown_At_Record = -1;
     QPushButton* Btn_Paste = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QFrame* P_Device_Properties = nullptr;

@@ -317,6 +317,12 @@ private slots:
             QVERIFY2(reached.count(b) || (!b->isEnabled() && b->objectName().startsWith("Btn_")),
                      qPrintable(b->objectName()));
             QVERIFY(b->isEnabled() || b == Get<QPushButton>("Btn_Undo") || b == Get<QPushButton>("Btn_Redo"));
+            // A button with a caption has its own Alt letter; one with an
+            // icon alone (Move Up, Move Down) names its key in its name.
+            if (b->text().isEmpty()) {
+                QVERIFY2(b->accessibleName().contains("Ctrl+"), qPrintable(b->objectName()));
+                continue;
+            }
             const QKeySequence alt = QKeySequence::mnemonic(b->text());
             QVERIFY2(!alt.isEmpty() && letters.insert(alt.toString()).second, qPrintable(b->text()));
         }
@@ -456,12 +462,23 @@ private slots:
         auto* spi = Get<QCheckBox>("CB_Dev_DevProp_New_Session_SPI");
         QTest::mouseClick(spi, Qt::LeftButton, {}, QPoint(8, spi->height() / 2));
         states.push_back(text());
+        // The added device moved to the front: it takes number 0.
+        QApplication::setActiveWindow(W.get()); // the module window had it
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        Grid()->setFocus();
+        Grid()->Select_Row(W->Row_Of_Device(1));
+        QTest::keyClick(Grid(), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(W->List_PROFINET_Device[0]->FNameOfStation, std::string("io-new"));
+        QCOMPARE(W->Selected_Device(), W->List_PROFINET_Device[0].get());
+        states.push_back(text());
         for (size_t i = 1; i < states.size(); ++i)
             QVERIFY2(states[i] != states[i - 1], qPrintable(QString("edit %1 changed nothing").arg(i)));
 
         for (size_t i = states.size() - 1; i > 0; --i) {
             Click("Btn_Undo");
             QCOMPARE(text(), states[i - 1]);
+            if (i == states.size() - 1) // the moved device shown at its place again
+                QCOMPARE(Get<QLineEdit>("E_Dev_DevProp_NameStation")->text(), QString("io-new"));
         }
         QVERIFY(!Get<QPushButton>("Btn_Undo")->isEnabled());
         QVERIFY(!W->isWindowModified());

@@ -341,6 +341,8 @@ constexpr TLang_Default kDefaults[] = {
     {1194, "Does the undone edit again (Ctrl+Shift+Z)"},
     {1195, "U"},
     {1196, "R"},
+    {1197, "Move Up (Ctrl+Up)"},
+    {1198, "Move Down (Ctrl+Down)"},
 
     // --- module definition window: 1200-1299 ---------------------------------
     {1200, "PROFINET Modules/Submodules Definition"},
