@@ -2,7 +2,8 @@
 // access point of gsdml-v2.1-siemens-et200s-20070629.xml with the most
 // template subslots and parameters): preparing the working copy and filling
 // the slot table; choosing another module (table filled anew); clicking a
-// subslot (parameter table filled). Run offscreen, Release.
+// subslot (parameter table filled); undo and redo of a module choice. Run
+// offscreen, Release.
 
 #include "AppContext.h"
 #include "TFPROFINET_Modules_Def.h"
@@ -12,6 +13,7 @@
 #include "network/UPROFINET_Network_Access.h"
 #include "shell/AppState.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -154,6 +156,21 @@ private slots:
             QCoreApplication::processEvents(); // the queued refill and its repaint
         }
         QCOMPARE(Slots()->Text(Row_Of_Slot(slotNum), 2), names[k]);
+    }
+
+    // The steps chooseAnotherModule left: undo and redo of a module choice
+    // (working slots set back from the step's copy, both tables filled anew).
+    void undoAndRedoAModuleChoice()
+    {
+        auto* undo = form->findChild<QPushButton*>("Btn_Undo");
+        auto* redo = form->findChild<QPushButton*>("Btn_Redo");
+        QVERIFY(undo && redo && undo->isEnabled());
+        QBENCHMARK
+        {
+            undo->click();
+            redo->click();
+            QCoreApplication::processEvents();
+        }
     }
 
     void clickSubslot()
