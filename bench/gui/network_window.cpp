@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -56,20 +57,32 @@ class BenchNetworkWindow : public QObject {
         quildor::Save_PROFINET_Netword_Project(list, state.File_PROFINET_Network);
     }
 
+    // The network window shown over such a project.
+    struct Ten_Device_Window {
+        QTemporaryDir tmp;
+        quildor::TApp_State state{fs::path(tmp.path().toStdString())};
+        quildor::TLang_Table lang;
+        std::unique_ptr<TApp_Context> ctx;
+        std::unique_ptr<TFPROFINET_Network_Access> w;
+
+        Ten_Device_Window()
+        {
+            Write_Ten_Devices(state);
+            lang.Load_Default_Lang();
+            ctx = std::make_unique<TApp_Context>(TApp_Context{state, lang, nullptr, {}});
+            w = std::make_unique<TFPROFINET_Network_Access>(*ctx);
+            w->show();
+            QCoreApplication::processEvents();
+        }
+    };
+
 private slots:
     void editAndUndoWithTenDevices()
     {
         if (!fs::exists(kCorpus / kBig))
             QSKIP("corpus not present");
-        QTemporaryDir tmp;
-        quildor::TApp_State state(fs::path(tmp.path().toStdString()));
-        Write_Ten_Devices(state);
-        quildor::TLang_Table lang;
-        lang.Load_Default_Lang();
-        TApp_Context ctx{state, lang, nullptr, {}};
-        TFPROFINET_Network_Access w(ctx);
-        w.show();
-        QCoreApplication::processEvents();
+        Ten_Device_Window window;
+        TFPROFINET_Network_Access& w = *window.w;
         QCOMPARE(w.List_PROFINET_Device.size(), size_t(10));
         // One edit (the option box of the shown device) and its undo.
         auto* spi = w.findChild<QCheckBox*>("CB_Dev_DevProp_New_Session_SPI");
@@ -99,15 +112,9 @@ private slots:
     {
         if (!fs::exists(kCorpus / kBig))
             QSKIP("corpus not present");
-        QTemporaryDir tmp;
-        quildor::TApp_State state(fs::path(tmp.path().toStdString()));
-        Write_Ten_Devices(state);
-        quildor::TLang_Table lang;
-        lang.Load_Default_Lang();
-        TApp_Context ctx{state, lang, nullptr, {}};
-        TFPROFINET_Network_Access w(ctx);
-        w.show();
-        QCoreApplication::processEvents();
+        Ten_Device_Window window;
+        TFPROFINET_Network_Access& w = *window.w;
+        const quildor::TApp_State& state = window.state;
         auto& devices = w.List_PROFINET_Device;
         const std::string before = quildor::PROFINET_Network_Text(devices, state.Current_Version);
         // Another module in the first free slot that offers one.
