@@ -420,7 +420,8 @@ void TFPROFINET_Network_Access::FormShow()
     Btn_Process_Image->setEnabled(loaded);
     if (!Dropped.empty()) {
         const std::string report = quildor::Dropped_Devices_Report(
-            Dropped, {Text(1139).toStdString(), Text(1140).toStdString(), Text(1141).toStdString()});
+            Dropped, {Text(1139).toStdString(), Text(1140).toStdString(), Text(1141).toStdString(),
+                      Text(1199).toStdString()});
         Show_Message(this, MsgKind::Warning, Text(1138) + "\n\n" + Q(report) + "\n\n" + Text(1142));
     }
     if (Pending_Place)

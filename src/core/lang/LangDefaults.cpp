@@ -343,6 +343,7 @@ constexpr TLang_Default kDefaults[] = {
     {1196, "R"},
     {1197, "Move Up (Ctrl+Up)"},
     {1198, "Move Down (Ctrl+Down)"},
+    {1199, "it stands in a Network element after the first, which is never read"},
 
     // --- module definition window: 1200-1299 ---------------------------------
     {1200, "PROFINET Modules/Submodules Definition"},

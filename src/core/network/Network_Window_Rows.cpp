@@ -172,13 +172,14 @@ TTiming_Outcome Choose_Answer_Factor(TPROFINET_Device& device, int index)
 }
 
 std::string Dropped_Devices_Report(const std::vector<TDropped_Device>& dropped,
-                                   const std::array<std::string, 3>& reasons)
+                                   const std::array<std::string, 4>& reasons)
 {
     std::string text;
     for (const TDropped_Device& d : dropped) {
-        const size_t why = d.Reason == TDropped_Device::Why::Missing_Copy  ? 0
-                           : d.Reason == TDropped_Device::Why::Not_Decoded ? 1
-                                                                           : 2;
+        const size_t why = d.Reason == TDropped_Device::Why::Missing_Copy   ? 0
+                           : d.Reason == TDropped_Device::Why::Not_Decoded  ? 1
+                           : d.Reason == TDropped_Device::Why::Invalid_Name ? 2
+                                                                            : 3;
         // Appended piece by piece: GCC 12 at -O3 warns falsely on a chain of
         // temporary strings here.
         text.append("#").append(std::to_string(d.Position)).append(" \"").append(d.NameOfStation);

@@ -78,9 +78,10 @@ std::string Answer_Time_Text(const TPROFINET_Device& device, int index);
 
 // One line per device a load left out: position, name of station, GSDML
 // file and the reason, for the warning shown when the window opens.
-// `reasons` are the texts for Missing_Copy, Not_Decoded and Invalid_Name.
+// `reasons` are the texts for Missing_Copy, Not_Decoded, Invalid_Name and
+// Unread_List.
 std::string Dropped_Devices_Report(const std::vector<TDropped_Device>& dropped,
-                                   const std::array<std::string, 3>& reasons);
+                                   const std::array<std::string, 4>& reasons);
 
 // --- the project rules as the window applies them ------------------------------
 

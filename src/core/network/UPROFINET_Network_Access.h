@@ -23,6 +23,7 @@ struct TDropped_Device {
         Missing_Copy, // no GSDML copy of that name in the project's GSDML folder
         Not_Decoded,  // the copy is well-formed XML but not a usable GSDML file
         Invalid_Name, // the stored file name is empty or names another folder
+        Unread_List,  // in a Network element after the first (or under a second root): never read
     };
     int Position = 0;           // position of its Device element in the file
     std::string GSDML_FileName; // as stored

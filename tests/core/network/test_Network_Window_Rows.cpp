@@ -145,12 +145,14 @@ TEST(Timing, Answer_Timeout_Above_1920_ms)
 
 TEST(Dropped_Devices, Report_Names_Position_Station_File_And_Reason)
 {
-    std::vector<TDropped_Device> dropped(2);
+    std::vector<TDropped_Device> dropped(3);
     dropped[0] = {0, "GSDML-a.xml", "Head", "io-a", TDropped_Device::Why::Missing_Copy};
     dropped[1] = {3, "GSDML-b.xml", "Head", "io-b", TDropped_Device::Why::Not_Decoded};
-    EXPECT_EQ(Dropped_Devices_Report(dropped, {"missing", "not decoded", "bad name"}),
-              "#0 \"io-a\" (GSDML-a.xml): missing\n#3 \"io-b\" (GSDML-b.xml): not decoded");
-    EXPECT_EQ(Dropped_Devices_Report({}, {"", "", ""}), "");
+    dropped[2] = {5, "GSDML-a.xml", "Head", "io-c", TDropped_Device::Why::Unread_List};
+    EXPECT_EQ(Dropped_Devices_Report(dropped, {"missing", "not decoded", "bad name", "unread"}),
+              "#0 \"io-a\" (GSDML-a.xml): missing\n#3 \"io-b\" (GSDML-b.xml): not decoded\n"
+              "#5 \"io-c\" (GSDML-a.xml): unread");
+    EXPECT_EQ(Dropped_Devices_Report({}, {"", "", "", ""}), "");
 }
 
 namespace {

@@ -287,15 +287,20 @@ TEST_F(Network_File, Devices_That_Cannot_Be_Rebuilt_Are_Reported)
             d.attribute("GSDML_FileName").set_value(e.file);
             d.attribute("NameOfStation").set_value(e.station);
         }
+        // A good device in a second Network element is never read: a save
+        // would drop it unless the engineer is told.
+        pugi::xml_node second = network.parent().append_child("Network");
+        second.append_copy(network.first_child()).attribute("NameOfStation").set_value("second-list");
     });
     TNetwork_Load_Result r;
     auto loaded = Load(&r);
     ASSERT_EQ(loaded.size(), 1u);
-    ASSERT_EQ(r.Dropped.size(), 4u);
+    ASSERT_EQ(r.Dropped.size(), 5u);
     using Why = TDropped_Device::Why;
-    const Why reasons[] = {Why::Missing_Copy, Why::Not_Decoded, Why::Invalid_Name, Why::Invalid_Name};
-    const char* stations[] = {"gone", "junk", "outside", "unnamed"};
-    for (int i = 0; i < 4; ++i) {
+    const Why reasons[] = {Why::Missing_Copy, Why::Not_Decoded, Why::Invalid_Name, Why::Invalid_Name,
+                           Why::Unread_List};
+    const char* stations[] = {"gone", "junk", "outside", "unnamed", "second-list"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(r.Dropped[i].Position, i + 1);
         EXPECT_EQ(r.Dropped[i].Reason, reasons[i]) << i;
         EXPECT_EQ(r.Dropped[i].NameOfStation, stations[i]);
