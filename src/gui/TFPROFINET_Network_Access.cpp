@@ -469,6 +469,9 @@ void TFPROFINET_Network_Access::Check_Fields()
                                                           CB_Dev_CycTime_Update, CB_Dev_CycTime_Answer})
             Mark_Field(Ctx, w, {});
         L_Rule_Status->Show_Findings(Ctx, {});
+        // No device shown: the last one deleted, or an undo back to none.
+        // That is an edit (or its undoing) all the same.
+        Show_Edited_Mark();
         return;
     }
     const auto index = static_cast<size_t>(Shown_Device);
