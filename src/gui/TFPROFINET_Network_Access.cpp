@@ -336,6 +336,7 @@ void TFPROFINET_Network_Access::FormCreate()
     // so the buttons pass Enter on to the filter.
     for (QPushButton* b : findChildren<QPushButton*>())
         b->installEventFilter(this);
+    ACG_ListDevice->installEventFilter(this);
 
     P_Title->Set_Code(Q(Ctx.State.Software_Code));
     resize(Client_Width, Client_Height);
@@ -928,6 +929,13 @@ bool TFPROFINET_Network_Access::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Enter on a row of the list does what a double-click does: the
+        // device's modules, or the catalog from the empty row.
+        if (watched == ACG_ListDevice && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            ACG_ListDeviceDblClickCell(ACG_ListDevice->Selected_Row(), 0);
+            return true;
+        }
         auto* button = qobject_cast<QPushButton*>(watched);
         if (button && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
