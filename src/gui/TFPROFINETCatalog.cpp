@@ -203,10 +203,13 @@ void TFPROFINETCatalog::Set_Lang()
 
 void TFPROFINETCatalog::FormShow()
 {
-    // Every opening starts from the whole tree, nothing chosen.
+    // Every opening starts from the whole tree, nothing chosen, and the
+    // keys go to the search field (not to the tree the last choice left
+    // them in, whose type-ahead would swallow the search).
     const QSignalBlocker quiet(E_Search);
     E_Search->clear();
     Show_Catalog();
+    E_Search->setFocus();
 }
 
 std::optional<quildor::TCat_Device> TFPROFINETCatalog::Choose()

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -51,6 +52,8 @@ constexpr int Txt_Close_Question = 1241;
 constexpr int Txt_Take_Edits = 1242;
 constexpr int Txt_Discard = 1243;
 constexpr int Txt_Keep_Editing = 1244;
+constexpr int Txt_OK_Letter = 1246;
+constexpr int Txt_Cancel_Letter = 1247;
 
 QString Q(const std::string& s)
 {
@@ -163,6 +166,10 @@ void TFPROFINET_Modules_Def::FormCreate()
         b->setMinimumWidth(100);
         buttons->addWidget(b);
     }
+    // Enter on a focused button still presses it: the filter passes it on,
+    // as the button itself only takes Enter as a default button.
+    for (QPushButton* b : {Btn_Undo, Btn_Redo, Btn_OK, Btn_Cancel})
+        b->installEventFilter(this);
     connect(Btn_OK, &QPushButton::clicked, this, &TFPROFINET_Modules_Def::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -212,9 +219,9 @@ void TFPROFINET_Modules_Def::Set_Lang()
 {
     setWindowTitle(Text(1200) + QStringLiteral("[*]"));
     P_Title->Set_Desc(Text(1201));
-    Btn_OK->setText(Text(1202));
+    Btn_OK->setText(With_Mnemonic(Text(1202), Text(Txt_OK_Letter)));
     Btn_OK->setToolTip(Text(1203));
-    Btn_Cancel->setText(Text(1204));
+    Btn_Cancel->setText(With_Mnemonic(Text(1204), Text(Txt_Cancel_Letter)));
     Btn_Cancel->setToolTip(Text(1205));
     Btn_Undo->setText(With_Mnemonic(Text(1191), Text(1195)));
     Btn_Undo->setToolTip(Text(1245));
@@ -291,6 +298,21 @@ void TFPROFINET_Modules_Def::Restore_Slots(const TWorking_Slots& state, const TS
             ASG_ModProp->scrollTo(at);
         }
     });
+}
+
+bool TFPROFINET_Modules_Def::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return TWindow_Base::eventFilter(watched, event);
 }
 
 void TFPROFINET_Modules_Def::Undo_Key(bool redo)

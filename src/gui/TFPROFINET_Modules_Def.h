@@ -90,6 +90,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Enter on a focused button presses it (no button is the default one).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // One edit of the working slots: copies of them before and after, and

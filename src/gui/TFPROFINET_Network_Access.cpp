@@ -336,6 +336,7 @@ void TFPROFINET_Network_Access::FormCreate()
     // so the buttons pass Enter on to the filter.
     for (QPushButton* b : findChildren<QPushButton*>())
         b->installEventFilter(this);
+    ACG_ListDevice->installEventFilter(this);
 
     P_Title->Set_Code(Q(Ctx.State.Software_Code));
     resize(Client_Width, Client_Height);
@@ -470,6 +471,9 @@ void TFPROFINET_Network_Access::Check_Fields()
                                                           CB_Dev_CycTime_Update, CB_Dev_CycTime_Answer})
             Mark_Field(Ctx, w, {});
         L_Rule_Status->Show_Findings(Ctx, {});
+        // No device shown: the last one deleted, or an undo back to none.
+        // That is an edit (or its undoing) all the same.
+        Show_Edited_Mark();
         return;
     }
     const auto index = static_cast<size_t>(Shown_Device);
@@ -926,6 +930,13 @@ bool TFPROFINET_Network_Access::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Enter on a row of the list does what a double-click does: the
+        // device's modules, or the catalog from the empty row.
+        if (watched == ACG_ListDevice && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            ACG_ListDeviceDblClickCell(ACG_ListDevice->Selected_Row(), 0);
+            return true;
+        }
         auto* button = qobject_cast<QPushButton*>(watched);
         if (button && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -499,6 +499,48 @@ private slots:
         Ctx->Windows.Modules_Def = nullptr;
     }
 
+    // The network's only device deleted, and an undo back to no device at
+    // all: each is a step of its own, and the edited mark follows the text.
+    void undoToAndFromAnEmptyNetwork()
+    {
+        Load_Catalog({fs::path(QUILDOR_FIXTURES_DIR) / "network" / kFixture});
+        Write_Network(1);
+        W->show();
+        QApplication::setActiveWindow(W.get());
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        auto text = [this] { return quildor::PROFINET_Network_Text(W->List_PROFINET_Device); };
+        const std::string one = text();
+        auto* undo = Get<QPushButton>("Btn_Undo");
+        Grid()->setFocus();
+        QTest::keyClick(Grid(), Qt::Key_Delete);
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(0));
+        QVERIFY(W->isWindowModified());
+        QVERIFY(undo->isEnabled());
+        QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), one);
+        QVERIFY(!W->isWindowModified());
+        QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(0));
+        QVERIFY(W->isWindowModified());
+        Click("Btn_OK");
+        QVERIFY(!W->isVisible());
+        const std::string none = File_Text();
+        QCOMPARE(none, text());
+
+        // From no device: one added, undone, the mark gone again.
+        W->show();
+        QApplication::setActiveWindow(W.get());
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        Add_From_Catalog();
+        QCOMPARE(W->List_PROFINET_Device.size(), size_t(1));
+        QVERIFY(W->isWindowModified());
+        Click("Btn_Undo");
+        QCOMPARE(text(), none);
+        QVERIFY(!W->isWindowModified());
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(Messages.isEmpty());
+    }
+
     void propertyEditsAreCheckedWhenLeft()
     {
         Write_Network(1);

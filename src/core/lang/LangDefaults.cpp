@@ -394,6 +394,9 @@ constexpr TLang_Default kDefaults[] = {
     {1243, "Discard"},
     {1244, "Keep editing"},
     {1245, "Undoes the last edit of the modules and parameters (Ctrl+Z)"},
+    // Alt letters of the module window's OK and Cancel.
+    {1246, "O"},
+    {1247, "C"},
 
     // --- device catalog window: 1300-1399 ------------------------------------
     {1300, "PROFINET Devices Catalog"},
