@@ -1,10 +1,13 @@
 // The network-file reader: the bytes as PROFINET_Master_Network.xml of a
 // project whose GSDML folder holds the test device descriptions, loaded and
-// written back as the network window does.
+// written back as the network window does; then edited and undone as the
+// window's undo does it, which must give the saved text back to the byte.
 
 #include "Fuzz_Support.h"
 #include "common/Errors.h"
 #include "network/UPROFINET_Network_Access.h"
+
+#include <algorithm>
 
 using namespace quildor;
 namespace fs = std::filesystem;
@@ -33,7 +36,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TPROFINET_Device_List devices;
     try {
         const TNetwork_Load_Result r = Load_PROFINET_Network_Project(devices, Project(), file);
-        fuzz::Sink(r.Dropped.size() + PROFINET_Network_Text(devices).size());
+        const std::string saved = PROFINET_Network_Text(devices);
+        fuzz::Sink(r.Dropped.size() + saved.size());
+        if (devices.empty())
+            return 0;
+        // An edit of the first device (name, its first free slot emptied),
+        // the last one deleted, the order turned round; then the undo.
+        TPROFINET_Device_List spare;
+        TPROFINET_Device& first = *devices.front();
+        first.FNameOfStation += "-x";
+        for (auto& slot : first.SlotList)
+            if (!slot->FFixed && slot->Selected_Module) {
+                slot->Select_Module(nullptr);
+                break;
+            }
+        spare.push_back(std::move(devices.back()));
+        devices.pop_back();
+        std::reverse(devices.begin(), devices.end());
+        Restore_PROFINET_Network(devices, spare, saved, Project());
+        if (PROFINET_Network_Text(devices) != saved)
+            __builtin_trap();
     } catch (const QuildorError&) {
         // Not well-formed, or a device without its numbers: the window says so.
     }
