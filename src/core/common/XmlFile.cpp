@@ -65,4 +65,17 @@ Xml_Value Child_Text(pugi::xml_node parent, const char* name)
     return v;
 }
 
+std::vector<pugi::xml_node> Unread_Network_Lists(const pugi::xml_document& network)
+{
+    std::vector<pugi::xml_node> lists;
+    const pugi::xml_node root = network.child("PROFINET_Master_Network");
+    for (pugi::xml_node n = root.child("Network").next_sibling("Network"); n; n = n.next_sibling("Network"))
+        lists.push_back(n);
+    for (pugi::xml_node r = root.next_sibling("PROFINET_Master_Network"); r;
+         r = r.next_sibling("PROFINET_Master_Network"))
+        for (pugi::xml_node n = r.child("Network"); n; n = n.next_sibling("Network"))
+            lists.push_back(n);
+    return lists;
+}
+
 } // namespace quildor

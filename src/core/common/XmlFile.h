@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quildor {
 
@@ -42,5 +43,10 @@ struct Xml_Value {
     std::string text;
 };
 Xml_Value Child_Text(pugi::xml_node parent, const char* name);
+
+// The Network elements of a PROFINET_Master_Network.xml that no reader
+// looks at: those after the first, and every one under a second root. The
+// devices in them would be left out without a word.
+std::vector<pugi::xml_node> Unread_Network_Lists(const pugi::xml_document& network);
 
 } // namespace quildor

@@ -50,21 +50,13 @@ std::string Copy_Problem(const std::filesystem::path& folderGsdml, std::string_v
 // Devices the file holds where no reader looks: in a Network element after
 // the first, or under a second root. Left out without a word, the engineer
 // would send an image with fewer devices than the file shows.
-void Note_Unread_Devices(const pugi::xml_document& network, pugi::xml_node first,
-                         TCompile_Diagnostics* diagnostics)
+void Note_Unread_Devices(const pugi::xml_document& network, TCompile_Diagnostics* diagnostics)
 {
-    size_t lists = 0, devices = 0;
-    const auto count = [&](pugi::xml_node list) {
-        ++lists;
+    const std::vector<pugi::xml_node> unread = Unread_Network_Lists(network);
+    const size_t lists = unread.size();
+    size_t devices = 0;
+    for (pugi::xml_node list : unread)
         devices += Element_Children(list).size();
-    };
-    for (pugi::xml_node n = first.next_sibling("Network"); n; n = n.next_sibling("Network"))
-        count(n);
-    const pugi::xml_node root = network.child("PROFINET_Master_Network");
-    for (pugi::xml_node r = root.next_sibling("PROFINET_Master_Network"); r;
-         r = r.next_sibling("PROFINET_Master_Network"))
-        for (pugi::xml_node n = r.child("Network"); n; n = n.next_sibling("Network"))
-            count(n);
     if (lists > 0)
         Add_Error(diagnostics, Kind::Device_Dropped, -1,
                        "The network file holds " + std::to_string(lists) + " more Network element" +
@@ -87,7 +79,7 @@ int Build_Network_Section(TNetwork_Section& n, const pugi::xml_document& network
         Add_Diagnostic(diagnostics, Kind::Default_Used, -1,
                        "The network file has no PROFINET_Master_Network/Network element; the image holds no "
                        "devices.");
-    Note_Unread_Devices(network, list, diagnostics);
+    Note_Unread_Devices(network, diagnostics);
     const auto devices = Element_Children(list);
     TSize_Budget budget;
     TArea_Offsets areas;

@@ -292,7 +292,7 @@ TNetwork_Load_Result Load_Network(TPROFINET_Device_List& devices, const pugi::xm
     // Devices where the file is never read (a second Network element, a
     // second root): a save would drop them without a word, so they are
     // listed with the others left out.
-    const auto unread = [&](pugi::xml_node list) {
+    for (pugi::xml_node list : Unread_Network_Lists(xml)) {
         for (pugi::xml_node e : Elements(list)) {
             TDropped_Device dropped;
             dropped.Position = position++;
@@ -302,14 +302,7 @@ TNetwork_Load_Result Load_Network(TPROFINET_Device_List& devices, const pugi::xm
             dropped.Reason = TDropped_Device::Why::Unread_List;
             result.Dropped.push_back(std::move(dropped));
         }
-    };
-    for (pugi::xml_node n = network.next_sibling("Network"); n; n = n.next_sibling("Network"))
-        unread(n);
-    const pugi::xml_node root = xml.child("PROFINET_Master_Network");
-    for (pugi::xml_node r = root.next_sibling("PROFINET_Master_Network"); r;
-         r = r.next_sibling("PROFINET_Master_Network"))
-        for (pugi::xml_node n = r.child("Network"); n; n = n.next_sibling("Network"))
-            unread(n);
+    }
     for (auto& d : loaded)
         devices.push_back(std::move(d));
     return result;
