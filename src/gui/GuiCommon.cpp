@@ -3,8 +3,10 @@
 #include "lang/ULanguage.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
 
 QFont App_Font(int pixelHeight, bool bold)
 {
@@ -97,4 +99,23 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
     QLabel::mouseReleaseEvent(event);
+}
+
+bool Is_Plain_Enter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
+
+bool Enter_Presses_Button(QObject* watched, const QEvent* event)
+{
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || !Is_Plain_Enter(event))
+        return false;
+    if (button->isEnabled())
+        button->click();
+    return true;
 }

@@ -32,6 +32,13 @@ QString Lang_Text(const TApp_Context& ctx, int index);
 // gets " (&L)" after it. Ampersands of the caption itself stay visible.
 QString With_Mnemonic(const QString& caption, const QString& letter);
 
+// Return or Enter (the keypad's too) with no other modifier.
+bool Is_Plain_Enter(const QEvent* event);
+// For an event filter on a dialog's buttons: Enter on a focused button
+// presses it (a button only takes Enter by itself as the dialog's default,
+// which these dialogs leave to their tables). True when the key was taken.
+bool Enter_Presses_Button(QObject* watched, const QEvent* event);
+
 // Registers the icons and the loading picture (idempotent). The resources
 // live in a static library, so they must be pulled in explicitly.
 void Init_Quildor_Resources();

@@ -302,16 +302,8 @@ void TFPROFINET_Modules_Def::Restore_Slots(const TWorking_Slots& state, const TS
 
 bool TFPROFINET_Modules_Def::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if (button && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-    }
+    if (Enter_Presses_Button(watched, event))
+        return true;
     return TWindow_Base::eventFilter(watched, event);
 }
 

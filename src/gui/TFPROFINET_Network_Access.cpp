@@ -928,23 +928,14 @@ void TFPROFINET_Network_Access::Show_Process_Image()
 
 bool TFPROFINET_Network_Access::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // Enter on a row of the list does what a double-click does: the
-        // device's modules, or the catalog from the empty row.
-        if (watched == ACG_ListDevice && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            ACG_ListDeviceDblClickCell(ACG_ListDevice->Selected_Row(), 0);
-            return true;
-        }
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if (button && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
+    // Enter on a row of the list does what a double-click does: the
+    // device's modules, or the catalog from the empty row.
+    if (watched == ACG_ListDevice && Is_Plain_Enter(event)) {
+        ACG_ListDeviceDblClickCell(ACG_ListDevice->Selected_Row(), 0);
+        return true;
     }
+    if (Enter_Presses_Button(watched, event))
+        return true;
     if (event->type() == QEvent::FocusOut && !In_Exit_Check) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched))
             E_Dev_DevProp_Exit(edit);
