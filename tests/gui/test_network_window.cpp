@@ -820,6 +820,18 @@ private slots:
         return all;
     }
 
+    // OK saves without a question, and the saved project compiles `devices`
+    // devices without a finding.
+    void Ok_Then_Compiles_Clean(int devices)
+    {
+        Click("Btn_OK");
+        QVERIFY(!W->isVisible());
+        QVERIFY(Messages.isEmpty());
+        const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_Project(Project()));
+        QCOMPARE(image.Device_Count, devices);
+        QVERIFY2(image.Diagnostics.empty(), Diagnostics_Text(image).c_str());
+    }
+
     // Three devices of one description, added and left as added: valid,
     // distinct names and addresses, and Step 4 finds nothing.
     void threeDevicesAsAddedCompileWithoutAFinding()
@@ -847,12 +859,7 @@ private slots:
             times << update->itemText(k);
         QCOMPARE(times, (QStringList{"1", "2", "4"}));
         QCOMPARE(update->currentText(), QString("2"));
-        Click("Btn_OK");
-        QVERIFY(!W->isVisible());
-        QVERIFY(Messages.isEmpty());
-        const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_Project(Project()));
-        QCOMPARE(image.Device_Count, 3);
-        QVERIFY2(image.Diagnostics.empty(), Diagnostics_Text(image).c_str());
+        Ok_Then_Compiles_Clean(3);
     }
 
     // The update list of real descriptions: sorted, each time once, each at
@@ -933,12 +940,7 @@ private slots:
         }
         QCOMPARE(used.size(), size_t(5));
         QCOMPARE(W->List_PROFINET_Device.size(), size_t(5));
-        Click("Btn_OK");
-        QVERIFY(!W->isVisible());
-        QVERIFY(Messages.isEmpty());
-        const auto image = quildor::Compile_Bin_Files(quildor::Compile_Input::For_Project(Project()));
-        QCOMPARE(image.Device_Count, 5);
-        QVERIFY2(image.Diagnostics.empty(), Diagnostics_Text(image).c_str());
+        Ok_Then_Compiles_Clean(5);
     }
 
     // Two real devices added through the windows, OK, then Step 4's compile
